@@ -1,0 +1,73 @@
+#pragma once
+// Every message box, question and input box of the program goes through this service,
+// so tests can read what the user would have seen and answer from a script.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
+enum class BotoesDialogo { Ok, OkCancelar, SimNao, SimNaoCancelar };
+enum class RespostaDialogo { Ok, Cancelar, Sim, Nao };
+
+class Dialogos {
+public:
+    virtual ~Dialogos() = default;
+    // A modal box. `padrao` is the button that Enter presses.
+    virtual RespostaDialogo mensagem(IconeDialogo icone, const QString& titulo, const QString& texto,
+                                     BotoesDialogo botoes, RespostaDialogo padrao) = 0;
+    // An input box; returns false when cancelled. `valor` comes in as the proposal.
+    virtual bool entrada(const QString& titulo, const QString& rotulo, QString& valor) = 0;
+};
+
+// The service in use. Defaults to the Qt implementation.
+Dialogos& ServicoDialogos();
+// Replaces the service (not owned); nullptr restores the Qt implementation.
+void DefineServicoDialogos(Dialogos* servico);
+
+// Qt message boxes.
+class DialogosQt final : public Dialogos {
+public:
+    RespostaDialogo mensagem(IconeDialogo, const QString&, const QString&, BotoesDialogo,
+                             RespostaDialogo) override;
+    bool entrada(const QString& titulo, const QString& rotulo, QString& valor) override;
+};
+
+// Records every box and answers from a script; with the script empty, answers the box's
+// default button (and cancels input boxes).
+class DialogosRoteirizados final : public Dialogos {
+public:
+    struct Registro {
+        IconeDialogo icone;
+        QString titulo;
+        QString texto;
+        BotoesDialogo botoes;
+        RespostaDialogo padrao;
+    };
+    struct Entrada {
+        bool aceita;
+        QString valor;
+    };
+
+    DialogosRoteirizados();   // installs itself
+    ~DialogosRoteirizados() override;   // restores the previous service
+
+    void responde(RespostaDialogo r) { m_respostas.push_back(r); }
+    void respondeEntrada(bool aceita, const QString& valor = {}) { m_entradas.push_back({aceita, valor}); }
+
+    const std::vector<Registro>& registros() const { return m_registros; }
+    QStringList textos() const;
+    const Registro* ultimo() const { return m_registros.empty() ? nullptr : &m_registros.back(); }
+    void limpa() { m_registros.clear(); }
+
+    RespostaDialogo mensagem(IconeDialogo, const QString&, const QString&, BotoesDialogo,
+                             RespostaDialogo) override;
+    bool entrada(const QString& titulo, const QString& rotulo, QString& valor) override;
+
+private:
+    std::vector<Registro> m_registros;
+    std::deque<RespostaDialogo> m_respostas;
+    std::deque<Entrada> m_entradas;
+    Dialogos* m_anterior = nullptr;
+};

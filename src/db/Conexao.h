@@ -1,0 +1,82 @@
+#pragma once
+// One database connection: statements prepared once per text and reused, named parameters,
+// a count of the statements executed, and the catalogue's exact column types.
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <stdexcept>
+
+class ErroBanco : public std::runtime_error {
+public:
+    explicit ErroBanco(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    QString mensagem() const { return QString::fromStdString(what()); }
+};
+
+// A column as the catalogue declares it (field type codes of RDB$FIELDS).
+struct InfoColuna {
+    QString nome;
+    int tipo = 0;          // RDB$FIELD_TYPE: 7 smallint, 8 integer, 16 int64, 10 float, 27 double, 35 timestamp, 12 date, 13 time, 14 char, 37 varchar, 261 blob
+    int subTipo = 0;       // blob 1 = text; int64 1/2 = numeric/decimal
+    int escala = 0;        // negative for numeric
+    int tamanho = 0;       // characters, for text
+    bool obrigatorio = false;
+    int posicao = 0;
+};
+
+class ConexaoBD {
+public:
+    // `driver` is "QIBASE" (Firebird, embedded or server) or "QPSQL".
+    explicit ConexaoBD(const QString& nome, const QString& driver = QStringLiteral("QIBASE"));
+    ~ConexaoBD();
+    ConexaoBD(const ConexaoBD&) = delete;
+    ConexaoBD& operator=(const ConexaoBD&) = delete;
+
+    // Firebird: `banco` is a path (embedded engine) or "host:path"/"host/port:path" (server).
+    void configura(const QString& banco, const QString& usuario, const QString& senha,
+                   const QString& host = {}, int porta = 0);
+    QString banco() const { return m_banco; }
+    QString usuario() const { return m_usuario; }
+    QString nome() const { return m_nome; }
+    QString driver() const { return m_driver; }
+
+    // Opens the connection; on failure returns false with the driver's message (never the password).
+    bool abre(QString* erro = nullptr);
+    void fecha();
+    bool conectada() const;
+
+    // Runs one statement with named parameters (":pID" bound from "pID" or ":pID").
+    // The statement is prepared the first time its text is seen and reused afterwards.
+    // Throws ErroBanco on failure. The returned query stays valid until the next call with the same text.
+    QSqlQuery& executa(const QString& sql, const QVariantMap& parametros = {});
+    // First column of the first row, or an invalid QVariant without rows.
+    QVariant valor(const QString& sql, const QVariantMap& parametros = {});
+
+    // Explicit transaction on this connection.
+    void iniciaTransacao();
+    void confirmaTransacao();
+    void desfazTransacao();
+    bool emTransacao() const { return m_emTransacao; }
+
+    qint64 comandosExecutados() const { return m_contador; }
+    void zeraContador() { m_contador = 0; }
+
+    // Catalogue lookup for a table's column (cached); nullptr when unknown.
+    const InfoColuna* coluna(const QString& tabela, const QString& campo);
+    // Forget prepared statements and catalogue (after schema changes).
+    void limpaCache();
+
+    QSqlDatabase banco_() const;
+
+private:
+    void carregaTabela(const QString& tabela);
+
+    QString m_nome, m_driver, m_banco, m_usuario, m_senha, m_host;
+    int m_porta = 0;
+    bool m_emTransacao = false;
+    qint64 m_contador = 0;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_preparados;
+    QHash<QString, QHash<QString, InfoColuna>> m_catalogo;
+};

@@ -1,0 +1,165 @@
+#pragma once
+// An in-memory data set over one query: all rows fetched, a cursor, browse/edit/insert states,
+// a change log applied through a provider that names its table and locates rows by key alone.
+#include "Campo.h"
+#include "Conexao.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+class ConjuntoDados : public QObject {
+    Q_OBJECT
+public:
+    enum class Estado { Inativo, Navegacao, Edicao, Insercao };
+    using Evento = std::function<void(ConjuntoDados&)>;
+
+    explicit ConjuntoDados(ConexaoBD* conexao = nullptr, QObject* parent = nullptr);
+
+    // --- query -------------------------------------------------------------------------
+    void defineConexao(ConexaoBD* c) { m_conexao = c; }
+    ConexaoBD* conexao() const { return m_conexao; }
+    // Replaces the statement; its ":pName" parameters become known with empty values.
+    void defineSql(const QString& sql);
+    void defineSql(const QStringList& linhas) { defineSql(linhas.join(u'\n')); }
+    QString sql() const { return m_sql; }
+    void defineParametro(const QString& nome, const QVariant& valor);
+    QVariant parametro(const QString& nome) const { return m_parametros.value(nome); }
+    QStringList nomesParametros() const { return m_parametros.keys(); }
+    void limpaParametros() { m_parametros.clear(); }
+
+    // --- provider ----------------------------------------------------------------------
+    void defineTabela(const QString& tabela) { m_tabela = tabela; }
+    QString tabela() const { return m_tabela; }
+    void defineChave(const QStringList& campos) { m_chave = campos; }
+    QStringList chave() const { return m_chave; }
+
+    // Client-side calculated field, defined before opening.
+    void adicionaCampoCalculado(const QString& nome, TipoCampo tipo, int tamanho = 0);
+    // Display/edit format of a field, kept across reopenings.
+    void defineFormato(const QString& campo, const QString& formatoExibicao, const QString& mascaraEdicao = {});
+
+    // --- open and close ------------------------------------------------------------------
+    void abre();      // throws ErroBanco
+    void fecha();
+    void reabre() { fecha(); abre(); }
+    bool ativo() const { return m_estado != Estado::Inativo; }
+
+    // --- cursor ----------------------------------------------------------------------
+    int quantidade() const { return m_ordem.size(); }
+    bool vazio() const { return m_ordem.isEmpty(); }
+    int posicao() const { return m_pos; }            // 0-based, -1 when empty
+    bool fim() const { return m_eof; }
+    bool inicio() const { return m_bof; }
+    void primeiro();
+    void ultimo();
+    void proximo();
+    void anterior();
+    void movePara(int posicao);
+    bool localiza(const QString& campo, const QVariant& valor, bool semCaixa = false, bool parcial = false);
+
+    // --- fields ----------------------------------------------------------------------
+    int quantidadeCampos() const { return m_campos.size(); }
+    int indiceCampo(const QString& nome) const;
+    const DefCampo& campo(int i) const { return m_campos.at(i); }
+    const DefCampo& campo(const QString& nome) const;
+    const QVector<DefCampo>& campos() const { return m_campos; }
+
+    QVariant valor(const QString& nome) const;
+    QVariant valor(int indice) const;
+    QVariant valorNaPosicao(int posicao, int indice) const;   // for grids
+    QVariant valorOriginal(const QString& nome) const;
+    void defineValor(const QString& nome, const QVariant& v);
+    bool ehNulo(const QString& nome) const { return valor(nome).isNull(); }
+    QString texto(const QString& nome) const;
+    int inteiro(const QString& nome) const;
+    double real(const QString& nome) const;
+    QDateTime dataHora(const QString& nome) const;
+
+    // --- states ----------------------------------------------------------------------
+    Estado estado() const { return m_estado; }
+    void insere();   // Append
+    void edita();
+    void grava();    // Post: runs the before-post event; AbortoSilencioso leaves the state as it was
+    void cancela();
+    void exclui();
+
+    // --- change log ------------------------------------------------------------------
+    int alteracoesPendentes() const;
+    void cancelaAlteracoes();      // back to what was read, pending edit included
+    void mesclaAlteracoes();       // the log becomes the new original state
+    // Writes the log through the provider on the data set's connection. Throws ErroBanco on the
+    // first failure, leaving the log as it was. Returns the number of rows written.
+    int aplicaAlteracoes();
+
+    // --- in-memory indexes --------------------------------------------------------------
+    void adicionaIndice(const QString& nome, const QString& campo, bool descendente, bool semCaixa);
+    void removeIndices();
+    void defineIndice(const QString& nome);
+    QString indiceAtual() const { return m_indiceAtual; }
+    QStringList nomesIndices() const;
+
+    // --- events ----------------------------------------------------------------------
+    Evento aoNovoRegistro;
+    Evento antesDeGravar;
+    Evento aposRolagem;
+    Evento aoCalcularCampos;
+
+signals:
+    void reiniciado();                  // opened, closed, resorted
+    void linhaAlterada(int posicao);    // values of a visible row changed
+    void posicaoAlterada(int posicao);
+    void estadoAlterado();
+
+private:
+    enum class Mudanca { Nenhuma, Inserida, Modificada };
+    struct Linha {
+        QVector<QVariant> valores;
+        QVector<QVariant> originais;
+        Mudanca mudanca = Mudanca::Nenhuma;
+        quint64 seq = 0;
+    };
+    struct Indice {
+        QString campo;
+        bool descendente = false;
+        bool semCaixa = true;
+    };
+
+    QVariant converteLido(const DefCampo& c, const QVariant& v) const;
+    QVariant converteAtribuido(const DefCampo& c, const QVariant& v) const;
+    void montaCampos(const class QSqlRecord& rec);
+    const QVector<QVariant>& valoresAtuais() const;
+    void calcula(QVector<QVariant>& valores);
+    void ordena();
+    void posiciona(int pos, bool avisa = true);
+    void exigeAtivo() const;
+    void gravaPendente();
+
+    ConexaoBD* m_conexao = nullptr;
+    QString m_sql;
+    QVariantMap m_parametros;
+    QString m_tabela;
+    QStringList m_chave{QStringLiteral("ID")};
+
+    QVector<DefCampo> m_campos;
+    QVector<DefCampo> m_calculados;
+    QHash<QString, QPair<QString, QString>> m_formatos;
+    QHash<QString, int> m_indicePorNome;
+
+    QList<Linha> m_linhas;
+    QVector<int> m_ordem;          // visible order: indexes into m_linhas
+    QList<Linha> m_excluidas;      // deleted rows that exist in the database
+    quint64 m_seq = 0;
+
+    Estado m_estado = Estado::Inativo;
+    QVector<QVariant> m_buffer;   // edit/insert buffer
+    int m_pos = -1;
+    bool m_eof = true, m_bof = true;
+    QVector<QVariant>* m_calcAlvo = nullptr;
+
+    QHash<QString, Indice> m_indices;
+    QString m_indiceAtual;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Process-wide references through which routines bind the statements they create.
+class ConexaoBD;
+
+extern ConexaoBD* gConexaoDados;       // main database ("Caixa")
+extern ConexaoBD* gConexaoRetaguarda;  // back-office database ("Retaguarda")
+extern ConexaoBD* gConexaoSequencia;
+extern ConexaoBD* gConexaoServidor;    // integration server
+
+// Current company, set after the login.
+extern int IDEmpresaAtual;

@@ -1,0 +1,43 @@
+#pragma once
+// Item model over a data set for grids: one column per chosen field, display masks in the
+// station's locale, per-row colours. Rows are never copied into widgets.
+#include "ConjuntoDados.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QLocale>
+#include <functional>
+
+class ModeloDados : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Coluna {
+        QString campo;
+        QString titulo;
+        int largura = 0;
+        Qt::Alignment alinhamento = {};
+    };
+
+    explicit ModeloDados(ConjuntoDados* dados, QObject* parent = nullptr);
+
+    void defineColunas(const QVector<Coluna>& colunas);
+    const QVector<Coluna>& colunas() const { return m_colunas; }
+    void defineLocal(const QLocale& local) { m_local = local; }
+    // Colour of a row's text (invalid colour: default). Receives the row's position.
+    std::function<QColor(int posicao)> corTexto;
+    std::function<QColor(int posicao)> corFundo;
+    // Text of a cell computed by the window instead of the field (e.g. a "Canc." mark).
+    std::function<QVariant(int posicao, const QString& campo)> textoCelula;
+
+    ConjuntoDados* dados() const { return m_dados; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    ConjuntoDados* m_dados;
+    QVector<Coluna> m_colunas;
+    QLocale m_local;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Fresh embedded Firebird databases for tests: a template is built once per test
+// executable and copied for every case (copying is much faster than creating).
+#include "Conexao.h"
+#include "Esquema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <functional>
+#include <memory>
+
+class BancoTeste {
+public:
+    // `preparo` fills the template the first time (e.g. run a script); nullptr leaves it empty.
+    static QString modelo(const QString& nome, const std::function<void(ConexaoBD&)>& preparo)
+    {
+        static QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(nome + QStringLiteral(".fdb"));
+        if (!QFile::exists(arquivo)) {
+            CriaBancoVazio(arquivo, usuario(), senha());
+            if (preparo) {
+                ConexaoBD c(QStringLiteral("modelo-") + nome);
+                c.configura(arquivo, usuario(), senha());
+                QString erro;
+                if (!c.abre(&erro))
+                    throw ErroBanco(erro);
+                preparo(c);
+                c.fecha();
+            }
+        }
+        return arquivo;
+    }
+
+    // A copy of the template in `destino` (a folder); returns the new file's path.
+    static QString copia(const QString& modelo, const QString& destino)
+    {
+        const QString arquivo = QDir(destino).filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb"));
+        QFile::copy(modelo, arquivo);
+        QFile(arquivo).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        return arquivo;
+    }
+
+    // An open connection to `arquivo`.
+    static std::unique_ptr<ConexaoBD> conecta(const QString& arquivo, const QString& nome = {})
+    {
+        auto c = std::make_unique<ConexaoBD>(nome.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : nome);
+        c->configura(arquivo, usuario(), senha());
+        QString erro;
+        if (!c->abre(&erro))
+            throw ErroBanco(erro);
+        return c;
+    }
+
+    static QString usuario() { return QStringLiteral("SYSDBA"); }
+    // The embedded engine does not check it; the server run sets its own through ISC_PASSWORD.
+    static QString senha() { return qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("teste")); }
+};
