@@ -78,6 +78,11 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
 {
     if (!conectada())
         throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
+    // The SQL driver binds a prepared statement to the transaction it first ran in, so a
+    // statement is reused only inside one explicit transaction; on its own, each statement
+    // is prepared afresh and runs in a transaction of its own.
+    if (!m_emTransacao)
+        m_preparados.remove(sql);
     auto& slot = m_preparados[sql];
     if (!slot) {
         auto q = std::make_shared<QSqlQuery>(banco_());
@@ -105,6 +110,16 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
     return q;
 }
 
+void ConexaoBD::executaDireto(const QString& sql)
+{
+    if (!conectada())
+        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
+    QSqlQuery q(banco_());
+    ++m_contador;
+    if (!q.exec(sql))
+        throw ErroBanco(textoErro(q.lastError()));
+}
+
 QVariant ConexaoBD::valor(const QString& sql, const QVariantMap& parametros)
 {
     QSqlQuery& q = executa(sql, parametros);
@@ -120,6 +135,7 @@ void ConexaoBD::iniciaTransacao()
     QSqlDatabase db = banco_();
     if (m_emTransacao)
         return;
+    m_preparados.clear();
     if (!db.transaction())
         throw ErroBanco(textoErro(db.lastError()));
     m_emTransacao = true;
@@ -131,6 +147,7 @@ void ConexaoBD::confirmaTransacao()
         return;
     QSqlDatabase db = banco_();
     m_emTransacao = false;
+    m_preparados.clear();
     if (!db.commit())
         throw ErroBanco(textoErro(db.lastError()));
 }
@@ -140,6 +157,7 @@ void ConexaoBD::desfazTransacao()
     if (!m_emTransacao)
         return;
     m_emTransacao = false;
+    m_preparados.clear();
     banco_().rollback();
 }
 

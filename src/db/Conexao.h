@@ -48,9 +48,13 @@ public:
     bool conectada() const;
 
     // Runs one statement with named parameters (":pID" bound from "pID" or ":pID").
-    // The statement is prepared the first time its text is seen and reused afterwards.
+    // Inside a transaction, a statement is prepared the first time its text is seen and
+    // reused until the transaction ends; outside one, it runs in a transaction of its own.
     // Throws ErroBanco on failure. The returned query stays valid until the next call with the same text.
     QSqlQuery& executa(const QString& sql, const QVariantMap& parametros = {});
+    // Runs a statement as written: no parameters, not prepared for reuse (DDL, procedure
+    // bodies whose ":variables" are not parameters). Counted like any other. Throws ErroBanco.
+    void executaDireto(const QString& sql);
     // First column of the first row, or an invalid QVariant without rows.
     QVariant valor(const QString& sql, const QVariantMap& parametros = {});
 

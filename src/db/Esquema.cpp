@@ -49,7 +49,7 @@ void ExecutaScript(ConexaoBD& conexao, const QString& script)
 {
     for (const QString& cmd : DivideScript(script)) {
         try {
-            conexao.executa(cmd);
+            conexao.executaDireto(cmd);
         } catch (const ErroBanco& e) {
             throw ErroBanco(e.mensagem() + QStringLiteral("\nComando: ") + cmd.left(300));
         }
@@ -84,7 +84,7 @@ bool AtualizaVersaoBanco(ConexaoBD& conexao, int pausaMs)
     // 2. Create it.
     if (!existe) {
         try {
-            conexao.executa(QStringLiteral(" Create Table versao (ID Integer);"));
+            conexao.executaDireto(QStringLiteral(" Create Table versao (ID Integer);"));
         } catch (const std::exception&) {
         }
     }
@@ -93,13 +93,13 @@ bool AtualizaVersaoBanco(ConexaoBD& conexao, int pausaMs)
     try {
         QSqlQuery& q = conexao.executa(QStringLiteral("select id from versao"));
         const bool temLinha = q.next();
-        if (temLinha)
+        if (temLinha && !q.value(0).isNull())
             versao = q.value(0).toString();
         q.finish();
         if (!temLinha) {
-            conexao.executa(QStringLiteral("insert into versao (id) values (1);"));
+            conexao.executaDireto(QStringLiteral("insert into versao (id) values (1);"));
             QSqlQuery& q2 = conexao.executa(QStringLiteral("select id from versao"));
-            if (q2.next())
+            if (q2.next() && !q2.value(0).isNull())
                 versao = q2.value(0).toString();
             q2.finish();
         }
@@ -117,7 +117,7 @@ bool AtualizaVersaoBanco(ConexaoBD& conexao, int pausaMs)
                 const int atual = versao.toInt(&ok);
                 if (ok && atual < passo.versao) {
                     conexao.limpaCache();
-                    conexao.executa(cmd);
+                    conexao.executaDireto(cmd);
                 }
             } catch (const std::exception&) {
             }
