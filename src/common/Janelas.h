@@ -1,0 +1,30 @@
+#pragma once
+// Showing windows modally: every window is created when opened and destroyed when closed.
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+// Creates a T with `argumentos`, points `variavel` at it while it runs modally and destroys it
+// on every way out, exceptions included; `variavel` is nullptr again afterwards.
+// Returns the dialog's result code.
+template <class T, class... Argumentos>
+int ExibeFormModal(T*& variavel, Argumentos&&... argumentos)
+{
+    auto janela = std::make_unique<T>(std::forward<Argumentos>(argumentos)...);
+    janela->setAttribute(Qt::WA_DeleteOnClose, false);   // owned here, not by its close event
+    variavel = janela.get();
+    struct Solta {
+        T*& v;
+        ~Solta() { v = nullptr; }
+    } solta{variavel};
+    return janela->exec();
+}
+
+// As above, for callers that keep no variable of their own.
+template <class T, class... Argumentos>
+int ExibeFormModal(Argumentos&&... argumentos)
+{
+    T* janela = nullptr;
+    return ExibeFormModal<T>(janela, std::forward<Argumentos>(argumentos)...);
+}

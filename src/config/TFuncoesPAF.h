@@ -1,0 +1,118 @@
+#pragma once
+// The station object: the values of the station file ArqVerifica.ini (devices and habits of
+// this station) and of the card-payment library settings in config.ini. One instance lives in
+// the process while the shared back-office module exists (PAFECF).
+#include <QString>
+
+class IniArquivo;
+
+class TFuncoesPAF {
+public:
+    // Default address of the tax-information server when the station file names none.
+    static const QString IPSrvTribPadrao;
+
+    // PAFECF
+    QString gSerial;
+    QString gGT;
+    QString gPortaECF;
+    int gBaudRateECF = 0;
+    QString gCaixa;
+    QString gPathArqMenu;
+    int gModeloECF = 0;
+    // BALANCA
+    int gModeloBal = 0;
+    int gHandShake = 0;
+    int gParity = 0;
+    int gStopBits = 0;
+    int gDataBits = 0;
+    int gBaudRate = 0;
+    QString gPortaBal;
+    QString gDigito;
+    int gNumDigito = 0;
+    // FORMAPAGTO
+    QString gDINHEIRO, gCARTAO, gCHEQUE, gNP, gCARNE, gBOLETO, gOUTROS;
+    // TEF
+    bool gTEF = false;
+    QString gPathTEFDial;
+    QString gPathTECBAN;
+    QString gPathHiperTEF;
+    int gCartoes = 0;
+    int sContaCER = 0;
+    bool sTEFViaUnica = false;
+    bool sCartaoQuali = false;
+    int gUsarPOS = 0;
+    int sTipoTef = 0;
+    bool gVerEstadoECF = false;
+    QString gTEFNumTerm;
+    // card-payment library (TEF, overridden by config.ini)
+    QString vArqLOG;
+    int vModeloTEF = 0;
+    int vExibicaoQRCode = 0;
+    int vNumeroMaximoCartoes = 0;
+    int vTrocoMaximo = 0;
+    bool vImprimirViaClienteReduzida = false;
+    bool vMultiplosCartoes = false;
+    bool vSuportaDesconto = false;
+    bool vSuportaNSUEstendido = false;
+    bool vSuportaReajusteValor = false;
+    bool vSuportaSaque = false;
+    bool vSuportaViasDiferenciadas = false;
+    // RSA
+    QString gChavePub;
+    QString gChavePriv;
+    // GERAL
+    bool gDAVPV = false;
+    bool gPosto = false;
+    bool gRestaurante = false;
+    int gDecimais = 0;
+    bool gMFDDLL = false;
+    double Retirada = 0.0;
+    bool gSincComanda = false;
+    bool gVerECFItem = false;
+    bool gCupomPromo = false;
+    QString gMensPromocional;
+    double gMinPromocional = 0.0;
+    int gConsultaCli = 0;
+    QString gImpressora;
+    int gModelImpTer = 0;
+    bool gMensContigencia = false;
+    QString gConexaoImp;
+    bool gMotRetirada = false;
+    bool gCancNFCeEmitida = false;
+    bool gImprimirNFCe = false;
+    int gTelaPadrao = 0;
+    // GERAL/IPSRV_TRIB: read and written back unchanged
+    QString gIPSrvTrib = IPSrvTribPadrao;
+    // Temporary file of the card-payment exchange, set by the main window when it is shown.
+    QString ArqTemp;
+
+    // Derived from DECIMAIS: "0.00" for 2; the display mask of money and quantity fields.
+    QString gFormatoDec;
+    QString gMascaraDec;
+
+    // CHAVEPRIV was found protected and does not open on this station: gChavePriv is empty,
+    // and a write leaves the stored key as it is rather than replace it with nothing.
+    bool chavePrivIlegivel = false;
+
+    // Reads ArqVerifica.ini (when it exists) and then config.ini (when it exists).
+    void LeArquivoINI();
+    // Writes ArqVerifica.ini: serial and grand total scrambled from the arguments, the model
+    // from the argument, the rest from the fields; not the library settings, not TELAPADRAO.
+    // `pMD5` is accepted and not written. Throws std::runtime_error when the file cannot be written.
+    void GravaArqINI(const QString& pSerial, const QString& pTotalizador, int pModeloECF, const QString& pMD5);
+    // The managerial-report counter, written to TEF/CER at once.
+    void IncrementaContadorCER();
+    void ZeraContadorCER();
+
+    static QString ArquivoEstacao();      // ArqVerifica.ini of the program folder
+    static QString ArquivoBibliotecaTEF(); // config.ini of the program folder
+
+    // The process-wide station object PAFECF.
+    static TFuncoesPAF* CrieInstancia();   // creates it when missing; returns it
+    static void DestruaInstancia();
+    static TFuncoesPAF* Instancia();       // nullptr before CrieInstancia
+
+private:
+    void LeBibliotecaTEF(const IniArquivo& ini, const QString& secao);
+    void CalculaFormatos();
+};
