@@ -20,6 +20,7 @@ public:
     // Reopen; true when the data set holds at least one row.
     bool Dados_Mesa();
     bool Dados_MesasAbertas();
+    // While reloads are held back (AdiaItens) this only records the tab and answers false.
     bool Dados_MesasItens(int idMesa);
 
     // Display formats of the money fields follow the station's decimal mask.
@@ -32,9 +33,50 @@ public:
     int ProximoNumeroMesa();                                 // next tab number to propose
     void RegistraComandas(int quantidade, int primeiro);     // execute procedure registra_comandas
 
+    // The data half of the board's recompute pass: reopens the open tabs, stores every open
+    // tab's live total in VALOR and sets STATUS 2 on tabs without any item row. Leaves the
+    // open-tab cursor past its last row. False (nothing done after the reopen) when the
+    // register of tab numbers holds no row.
+    //
+    // One read transaction gives the list and every tab's item count and live total (the same
+    // sum the tab-total statement gives), and the changed rows are written together in one
+    // transaction. Should that write fail (another station holding one of the rows), the
+    // pass is redone tab by tab, each in its own transaction, and a tab whose save fails is
+    // passed over.
+    bool RecalculaMesasAbertas();
+    // The same pass done tab by tab: load the items, read the tab total, save the row on its
+    // own. The fallback above, and what the benchmark compares against.
+    bool RecalculaMesasAbertasPorMesa();
+    // Makes RecalculaMesasAbertas go tab by tab (benchmarks).
+    bool recalculoPorMesa = false;
+
+    // Holds back item reloads while a routine walks the open tabs: every reload asked for in
+    // the meantime (by an explicit Dados_MesasItens or by a cursor move) is remembered, and
+    // the last one is done when the outermost guard ends. The item list then shows exactly
+    // what it would have shown, read once instead of once per move.
+    class AdiaItens {
+    public:
+        explicit AdiaItens(DadosMesas& d) : m_d(d) { ++m_d.m_adiamentos; }
+        ~AdiaItens() noexcept(false);   // the held-back reload may fail like any read
+        AdiaItens(const AdiaItens&) = delete;
+        AdiaItens& operator=(const AdiaItens&) = delete;
+
+    private:
+        DadosMesas& m_d;
+    };
+
 protected:
     ConexaoBD* m_dados;
     ConexaoBD* m_retaguarda;
+
+private:
+    void carregaItens(int idMesa);
+    void aposRolagemAbertas();
+    void recalculaPorMesa();
+
+    int m_adiamentos = 0;
+    bool m_itensPendentes = false;
+    int m_idItensPendente = 0;
 };
 
 // The tab data sets of the shared module (set when the module is created; nullptr before).
