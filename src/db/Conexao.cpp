@@ -81,8 +81,17 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
     // The SQL driver binds a prepared statement to the transaction it first ran in, so a
     // statement is reused only inside one explicit transaction; on its own, each statement
     // is prepared afresh and runs in a transaction of its own.
-    if (!m_emTransacao)
+    if (!m_emTransacao) {
+        // The driver commits a statement's own transaction only when the query object goes:
+        // drop every finished one, so no idle transaction holds the server's garbage back.
+        for (auto it = m_preparados.begin(); it != m_preparados.end();) {
+            if (!it.value()->isActive())
+                it = m_preparados.erase(it);
+            else
+                ++it;
+        }
         m_preparados.remove(sql);
+    }
     auto& slot = m_preparados[sql];
     if (!slot) {
         auto q = std::make_shared<QSqlQuery>(banco_());
@@ -127,6 +136,8 @@ QVariant ConexaoBD::valor(const QString& sql, const QVariantMap& parametros)
     if (q.next())
         v = q.value(0);
     q.finish();
+    if (!m_emTransacao)
+        m_preparados.remove(sql);
     return v;
 }
 

@@ -1,0 +1,89 @@
+#include "Programa.h"
+
+#include "AberturaConfiguracao.h"
+#include "Ambiente.h"
+#include "Modulos.h"
+#include "TDmCliente.h"
+#include "TDmConexao.h"
+#include "TDmNorvel.h"
+#include "TDmProduto.h"
+#include "TFrmMenuRest.h"
+#include "uLibrary.h"
+
+#include <QApplication>
+
+TDmAcBr* DmAcBr = nullptr;
+TDmRelatorios* DmRelatorios = nullptr;
+
+namespace {
+bool g_encerrado = false;
+bool g_lacoPrincipal = false;
+int g_pausa = 100;
+} // namespace
+
+void EncerraPrograma()
+{
+    g_encerrado = true;
+    // Only the program's own message loop is stopped; a quit asked for outside it would be
+    // remembered by the application and end the next modal window at once.
+    if (g_lacoPrincipal)
+        QCoreApplication::quit();
+}
+
+int ExecutaLacoPrincipal()
+{
+    g_lacoPrincipal = true;
+    const int r = g_encerrado ? 0 : QApplication::exec();
+    g_lacoPrincipal = false;
+    return r;
+}
+
+bool ProgramaEncerrado() { return g_encerrado; }
+void ReiniciaEstadoPrograma() { g_encerrado = false; }
+int PausaAtualizacaoMs() { return g_pausa; }
+void DefinePausaAtualizacaoMs(int ms) { g_pausa = ms; }
+
+Programa::Programa() = default;
+
+Programa::~Programa()
+{
+    m_menu.reset();
+    m_produto.reset();
+    DmProduto = nullptr;
+    m_cliente.reset();
+    DmCliente = nullptr;
+    m_norvel.reset();
+    m_relatorios.reset();
+    DmRelatorios = nullptr;
+    m_conexao.reset();
+    m_acbr.reset();
+    DmAcBr = nullptr;
+}
+
+bool Programa::cria()
+{
+    m_acbr = std::make_unique<TDmAcBr>();
+    DmAcBr = m_acbr.get();
+
+    m_conexao = std::make_unique<TDmConexao>();
+    m_conexao->abreConfiguracao = [] { AbreTelaConfiguracao(nullptr); };
+    if (m_conexao->DataModuleCreate() == TDmConexao::Resultado::EncerrarPrograma) {
+        g_encerrado = true;
+        return false;
+    }
+
+    m_relatorios = std::make_unique<TDmRelatorios>();
+    DmRelatorios = m_relatorios.get();
+
+    m_norvel = std::make_unique<TDmNorvel>(*m_conexao);
+
+    m_menu = std::make_unique<TFrmMenuRest>(*m_conexao);
+    if (m_menu->encerrarJa())
+        return false;
+
+    m_cliente = std::make_unique<TDmCliente>();
+    m_produto = std::make_unique<TDmProduto>();
+
+    m_menu->show();
+    return true;
+}

@@ -1,0 +1,21 @@
+// Controle de Mesas: the tab terminal.
+#include "AberturaConfiguracao.h"
+#include "Janelas.h"
+#include "Programa.h"
+#include "TfrmConfiguracao.h"
+#include "TrataException.h"
+
+int main(int argc, char** argv)
+{
+    AplicacaoMesas app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Controle de Mesas"));
+    TException tratador;   // before any module: escaped errors go to the log from here on
+    DefineAberturaConfiguracao([](QWidget* dono) { ExibeFormModal<TfrmConfiguracao>(dono); });
+    int resultado = 0;
+    {
+        Programa programa;
+        if (programa.cria())
+            resultado = ExecutaLacoPrincipal();
+    }
+    return resultado;
+}

@@ -1,0 +1,320 @@
+#include "DadosMesas.h"
+
+#include "Gravacao.h"
+#include "Numeracao.h"
+#include "TFuncoesPAF.h"
+#include "uLibrary.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <exception>
+
+DadosMesas* DmMesas = nullptr;
+
+namespace {
+const QString kItensDaMesa = QStringLiteral("select * from mesas_itens\nwhere mesas_itens.id_mesa = :pID");
+
+const QString kTotalMesa = QStringLiteral(
+    "select sum(i.preco_total) from mesas_itens i\n"
+    "where i.id_mesa = :pIDMesa\n"
+    "and i.cancelado = 'N'");
+
+const QString kContaItens = QStringLiteral(
+    "select count(*) from mesas_itens i\n"
+    "where i.id_mesa = :pIDMesa");
+
+// Every open tab with its number of item rows and the tab-total statement's sum, in one read.
+const QString kTotaisAbertas = QStringLiteral(
+    "select m.id,\n"
+    "(select count(*) from mesas_itens i where i.id_mesa = m.id) as itens,\n"
+    "(select sum(i.preco_total) from mesas_itens i where i.id_mesa = m.id and i.cancelado = 'N') as total\n"
+    "from mesas_abertas m\n"
+    "where m.status = 0");
+
+const QString kMesaAbertaDoNumero = QStringLiteral(
+    "select * from mesas_abertas\n"
+    "where mesas_abertas.status = 0\n"
+    "and mesas_abertas.id_mesa = :pIDMesa");
+
+const QString kMesaAbertaDigitada = QStringLiteral(
+    "select mesas_abertas.id from mesas_abertas\n"
+    "where mesas_abertas.numero_mesa = :pNumeroMesa\n"
+    "and mesas_abertas.status = 0\n"
+    "order by mesas_abertas.id");
+
+const QString kProximoNumero = QStringLiteral(
+    "select coalesce(max(m.numero_mesa),0) as numero\n"
+    "from mesas m");
+
+const QString kRegistraComandas = QStringLiteral("execute procedure registra_comandas(:pNumComando,:pPriNumero)");
+
+bool registroTemLinhas(const ConjuntoDados& mesas) { return mesas.ativo() && !mesas.vazio(); }
+} // namespace
+
+DadosMesas::DadosMesas(ConexaoBD* dados, ConexaoBD* retaguarda, QObject* dono)
+    : CdsMesas(new ConjuntoDados(dados, dono)),
+      CdsMesasAbertas(new ConjuntoDados(dados, dono)),
+      CdsMesasItens(new ConjuntoDados(dados, dono)),
+      m_dados(dados),
+      m_retaguarda(retaguarda)
+{
+    CdsMesas->setObjectName(QStringLiteral("CdsMesas"));
+    CdsMesas->defineSql(QStringLiteral("SELECT * FROM MESAS"));
+    CdsMesas->defineTabela(QStringLiteral("MESAS"));
+    CdsMesas->aoNovoRegistro = [](ConjuntoDados& d) {
+        d.defineValor(QStringLiteral("ID"), ProximoID(QStringLiteral("MESAS")));
+    };
+
+    CdsMesasAbertas->setObjectName(QStringLiteral("CdsMesasAbertas"));
+    CdsMesasAbertas->defineSql(QStringLiteral("SELECT * FROM MESAS_ABERTAS\nWHERE MESAS_ABERTAS.STATUS = 0"));
+    CdsMesasAbertas->defineTabela(QStringLiteral("MESAS_ABERTAS"));
+    CdsMesasAbertas->aoNovoRegistro = [](ConjuntoDados& d) {
+        d.defineValor(QStringLiteral("ID"), ProximoID(QStringLiteral("MESAS_ABERTAS")));
+        d.defineValor(QStringLiteral("DATA"), DataAtual());
+        d.defineValor(QStringLiteral("HORA"), HoraAtual());
+        d.defineValor(QStringLiteral("STATUS"), 0);
+        d.defineValor(QStringLiteral("ID_VENDEDOR"), 0);
+    };
+    CdsMesasAbertas->aposRolagem = [this](ConjuntoDados&) { aposRolagemAbertas(); };
+
+    CdsMesasItens->setObjectName(QStringLiteral("CdsMesasItens"));
+    CdsMesasItens->defineSql(kItensDaMesa);
+    CdsMesasItens->defineParametro(QStringLiteral("pID"), 0);
+    CdsMesasItens->defineTabela(QStringLiteral("MESAS_ITENS"));
+    CdsMesasItens->adicionaCampoCalculado(QStringLiteral("TRANSFERIDA"), TipoCampo::Texto, 30);
+    CdsMesasItens->aoNovoRegistro = [this](ConjuntoDados& d) {
+        d.defineValor(QStringLiteral("ID"), ProximoID(QStringLiteral("MESAS_ITENS")));
+        d.defineValor(QStringLiteral("ID_MESA"), CdsMesasAbertas->valor(QStringLiteral("ID")));
+        d.defineValor(QStringLiteral("CANCELADO"), QStringLiteral("N"));
+    };
+    CdsMesasItens->aoCalcularCampos = [](ConjuntoDados& d) {
+        const bool transferida = d.inteiro(QStringLiteral("ID_MESA_ORIGEM")) > 0;
+        d.defineValor(QStringLiteral("TRANSFERIDA"),
+                      transferida ? QStringLiteral("Mesa Transf. ") + d.texto(QStringLiteral("NUMERO_MESA_ORIG"))
+                                  : QString());
+    };
+
+    // Without a station file the mask is empty and money shows unformatted.
+    const TFuncoesPAF* paf = TFuncoesPAF::Instancia();
+    AplicaFormatos(paf ? paf->gMascaraDec : QString());
+}
+
+DadosMesas::~DadosMesas()
+{
+    if (DmMesas == this)
+        DmMesas = nullptr;
+}
+
+void DadosMesas::AplicaFormatos(const QString& mascaraDec)
+{
+    CdsMesasAbertas->defineFormato(QStringLiteral("DATA"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("!99/99/0000;1; "));
+    CdsMesasAbertas->defineFormato(QStringLiteral("HORA"), QStringLiteral("hh:mm"), QStringLiteral("!90:00;1;"));
+    CdsMesasAbertas->defineFormato(QStringLiteral("VALOR"), mascaraDec, mascaraDec);
+    CdsMesasItens->defineFormato(QStringLiteral("PRECO_UNIT"), mascaraDec, mascaraDec);
+    CdsMesasItens->defineFormato(QStringLiteral("PRECO_TOTAL"), mascaraDec, mascaraDec);
+    const QString quant = QStringLiteral("###,###,###0.000");
+    CdsMesasItens->defineFormato(QStringLiteral("QUANT"), quant, quant);
+}
+
+// ---- reopening ---------------------------------------------------------------------------
+
+bool DadosMesas::Dados_Mesa()
+{
+    CdsMesas->reabre();
+    return !CdsMesas->vazio();
+}
+
+bool DadosMesas::Dados_MesasAbertas()
+{
+    CdsMesasAbertas->fecha();
+    CdsMesasAbertas->limpaParametros();
+    // Ordered by ID so the buttons keep their places from one refresh to the next.
+    CdsMesasAbertas->defineSql(QStringList{QStringLiteral("select * from mesas_abertas"),
+                                           QStringLiteral("where mesas_abertas.status = 0"),
+                                           QStringLiteral("order by mesas_abertas.id")});
+    CdsMesasAbertas->abre();
+    return !CdsMesasAbertas->vazio();
+}
+
+bool DadosMesas::Dados_MesasItens(int idMesa)
+{
+    if (m_adiamentos > 0) {
+        m_itensPendentes = true;
+        m_idItensPendente = idMesa;
+        return false;
+    }
+    carregaItens(idMesa);
+    return !CdsMesasItens->vazio();
+}
+
+void DadosMesas::carregaItens(int idMesa)
+{
+    CdsMesasItens->fecha();
+    CdsMesasItens->defineParametro(QStringLiteral("pID"), idMesa);
+    CdsMesasItens->abre();
+}
+
+void DadosMesas::aposRolagemAbertas()
+{
+    const ConjuntoDados& ab = *CdsMesasAbertas;
+    Dados_MesasItens(ab.vazio() ? 0 : ab.inteiro(QStringLiteral("ID")));
+}
+
+DadosMesas::AdiaItens::~AdiaItens() noexcept(false)
+{
+    if (--m_d.m_adiamentos > 0 || !m_d.m_itensPendentes)
+        return;
+    m_d.m_itensPendentes = false;
+    if (std::uncaught_exceptions() > 0)
+        return;   // the routine failed; its error is the one to report
+    m_d.carregaItens(m_d.m_idItensPendente);
+}
+
+// ---- statement catalogue -----------------------------------------------------------------
+
+double DadosMesas::TotalItensMesa(int idMesaAberta)
+{
+    return m_dados->valor(kTotalMesa, {{QStringLiteral("pIDMesa"), idMesaAberta}}).toDouble();
+}
+
+bool DadosMesas::LocalizaMesaAberta(int idMesa, int* idMesaAberta)
+{
+    QSqlQuery& q = m_dados->executa(kMesaAbertaDoNumero, {{QStringLiteral("pIDMesa"), idMesa}});
+    const bool achou = q.next();
+    const int id = achou ? q.value(QStringLiteral("ID")).toInt() : 0;
+    q.finish();
+    if (idMesaAberta)
+        *idMesaAberta = id;
+    return achou;
+}
+
+int DadosMesas::LocalizaIDMesa(const QString& numeroMesa)
+{
+    ConexaoBD* con = m_retaguarda ? m_retaguarda : m_dados;
+    return con->valor(kMesaAbertaDigitada, {{QStringLiteral("pNumeroMesa"), numeroMesa}}).toInt();
+}
+
+int DadosMesas::ProximoNumeroMesa()
+{
+    const QString maior = m_dados->valor(kProximoNumero).toString().trimmed();
+    bool ok = false;
+    const int numero = maior.toInt(&ok);
+    if (!ok)
+        throw ErroBanco(QStringLiteral("'%1' não é um valor inteiro válido.").arg(maior));
+    return numero + 1;
+}
+
+void DadosMesas::RegistraComandas(int quantidade, int primeiro)
+{
+    // The SQL driver treats a procedure call like a select and would leave its transaction
+    // (and the new numbers) uncommitted until the statement is dropped: commit it here.
+    const bool propria = !m_dados->emTransacao();
+    if (propria)
+        m_dados->iniciaTransacao();
+    try {
+        m_dados->executa(kRegistraComandas, {{QStringLiteral("pNumComando"), quantidade},
+                                             {QStringLiteral("pPriNumero"), primeiro}});
+        if (propria)
+            m_dados->confirmaTransacao();
+    } catch (...) {
+        if (propria)
+            m_dados->desfazTransacao();
+        throw;
+    }
+}
+
+// ---- recompute pass ----------------------------------------------------------------------
+
+bool DadosMesas::RecalculaMesasAbertas()
+{
+    if (recalculoPorMesa)
+        return RecalculaMesasAbertasPorMesa();
+
+    AdiaItens adia(*this);
+    ConjuntoDados& ab = *CdsMesasAbertas;
+    struct Total {
+        int itens = 0;
+        double soma = 0.0;
+    };
+    QHash<int, Total> totais;
+
+    const bool propria = !m_dados->emTransacao();
+    if (propria)
+        m_dados->iniciaTransacao();
+    try {
+        Dados_MesasAbertas();
+        if (!registroTemLinhas(*CdsMesas)) {
+            if (propria)
+                m_dados->confirmaTransacao();
+            return false;
+        }
+        QSqlQuery& q = m_dados->executa(kTotaisAbertas);
+        while (q.next())
+            totais.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toDouble()});
+        q.finish();
+
+        ab.primeiro();
+        while (!ab.fim()) {
+            const int id = ab.inteiro(QStringLiteral("ID"));
+            auto t = totais.constFind(id);
+            Total total;
+            if (t != totais.cend()) {
+                total = *t;
+            } else {
+                // Left the open state after the list was read: ask about it on its own, as
+                // the tab-by-tab pass would, so it is not taken for a tab without items.
+                total.itens = m_dados->valor(kContaItens, {{QStringLiteral("pIDMesa"), id}}).toInt();
+                total.soma = TotalItensMesa(id);
+            }
+            ab.edita();
+            if (total.itens > 0)
+                ab.defineValor(QStringLiteral("VALOR"), total.soma);
+            else
+                ab.defineValor(QStringLiteral("STATUS"), 2);
+            ab.grava();
+            ab.proximo();
+        }
+        if (propria)
+            m_dados->confirmaTransacao();
+    } catch (...) {
+        if (propria)
+            m_dados->desfazTransacao();
+        throw;
+    }
+
+    // Rows whose values did not change are not in the change log and cost nothing.
+    if (ab.alteracoesPendentes() > 0 && !GravaAlteracoes(ab)) {
+        CancelaAlteracoes(ab);
+        recalculaPorMesa();
+    }
+    return true;
+}
+
+bool DadosMesas::RecalculaMesasAbertasPorMesa()
+{
+    AdiaItens adia(*this);
+    Dados_MesasAbertas();
+    if (!registroTemLinhas(*CdsMesas))
+        return false;
+    recalculaPorMesa();
+    return true;
+}
+
+void DadosMesas::recalculaPorMesa()
+{
+    ConjuntoDados& ab = *CdsMesasAbertas;
+    ab.primeiro();
+    while (!ab.fim()) {
+        const int id = ab.inteiro(QStringLiteral("ID"));
+        carregaItens(id);
+        ab.edita();
+        if (!CdsMesasItens->vazio())
+            ab.defineValor(QStringLiteral("VALOR"), TotalItensMesa(id));
+        else
+            ab.defineValor(QStringLiteral("STATUS"), 2);
+        // A tab whose save fails keeps what the database holds; the pass goes on.
+        if (!GravaAlteracoes(ab))
+            CancelaAlteracoes(ab);
+        ab.proximo();
+    }
+}

@@ -1,0 +1,7 @@
+#include "DialogosQuadro.h"
+
+DialogosQuadro& DialogosDoQuadro()
+{
+    static DialogosQuadro dialogos;
+    return dialogos;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The shared back-office module: the station object, the company and its settings, the fiscal
+// tables opened at start, and the tab data sets it inherits.
+#include "ConjuntoDados.h"
+#include "DadosEmpresa.h"
+#include "DadosMesas.h"
+
+#include <QObject>
+
+class TDmConexao;
+class TFuncoesPAF;
+
+class TDmNorvel : public QObject, public DadosMesas {
+    Q_OBJECT
+public:
+    // Creates the station object and reads the station file, sets the display formats,
+    // turns on the display of failures (ExibeMensagens), prepares the working tables and the
+    // fiscal data sets, and connects the integration server when the station asks for it.
+    // A failure is reported and the program goes on; the data sets involved stay closed.
+    explicit TDmNorvel(TDmConexao& conexao, QObject* parent = nullptr);
+    ~TDmNorvel() override;   // destroys the station object
+
+    TFuncoesPAF* PAFECF = nullptr;
+
+    ConjuntoDados* CdsEmpresa;         // EMPRESA; scrolling opens the company's CONFIG row
+    ConjuntoDados* CdsConfig;          // CONFIG of one company (pID)
+    ConjuntoDados* CdsDadosTecnicos;   // DADOS_TECNICOS
+    ConjuntoDados* CdsControleDoc;     // CONTROLEDOCECF, one record
+    // Working tables of the fiscal-file routines, in memory only.
+    ConjuntoDados* CdsRegistros;
+    ConjuntoDados* ControleLinhaBloco;
+    ConjuntoDados* CdsReg60A;
+
+    // Every company (id -1) or the one with that ID; true when a row was read. A database
+    // error is shown ("Erro ao abrir dados da empresa.") and gives false.
+    bool Dados_Empresa(int id = -1);
+    bool Dados_Config(int id);
+    bool Dados_DadosTecnicos();
+    bool Dados_DocECF(int id);
+
+    // Copies the current company and its settings into gConfigEmpresa and the groups below.
+    // Run once, after the login has opened the company.
+    void CarregaDadosEmpresa();
+
+    // Employee (FUNCIONARIO.ID) of the logged-in user.
+    int sIDFuncionario = 0;
+    // Order-signature switch, off at start.
+    bool xAtMD5 = false;
+
+    // Settings loaded by CarregaDadosEmpresa, by subject.
+    ConfigPedidos Pedidos;
+    ConfigNFe NFe;
+    ConfigPagamentos Pagamentos;
+    ConfigPromocoes Promocoes;
+
+private:
+    void cria();
+    void aplicaFormatos();
+
+    TDmConexao& m_conexao;
+};
+
+// The process-wide shared module (nullptr before it is created).
+extern TDmNorvel* DmNorvel;

@@ -1,0 +1,692 @@
+// The connection module at start: the connection file, the main and back-office connections,
+// the reserve check, the integration server, and what the user sees when something fails.
+#include "Ambiente.h"
+#include "BancoTeste.h"
+#include "ConfigConexao.h"
+#include "Dialogos.h"
+#include "Globais.h"
+#include "Gravacao.h"
+#include "IniArquivo.h"
+#include "Instalacao.h"
+#include "TDmConexao.h"
+#include "uLibrary.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QtTest>
+
+namespace {
+
+using Resultado = TDmConexao::Resultado;
+
+const QString PerguntaDados = QStringLiteral("Houve uma falha ao conectar ao Banco de Dados (Sessão Dados). Deseja configurar a conexão?");
+const QString PerguntaRetaguarda = QStringLiteral("Houve uma falha ao conectar ao Banco de Dados (Sessão Retaguarda). Deseja configurar a conexão?");
+const QString Contate = QStringLiteral("Contate o suporte para verificar os motivos de não conseguir conectar ao banco de dados.");
+const QString FalhaConsulta = QStringLiteral("Falha ao tentar consultar sequencia no banco de dados. O sistema irá criar uma tabela sequencia para gerenciamento.");
+const QString FalhaGera = QStringLiteral("Falha ao tentar gera Sequencia. Favor informar a suporte verifique sessão [SERVIDOR]: ");
+const QString FalhaIntegracao = QStringLiteral("Erro ao conectar servidor para integração. Entre em contato com o supoer tecnico:\n");
+// Nothing listens there: the connection is refused at once.
+const QString HostFechado = QStringLiteral("127.0.0.1:1");
+
+bool temFirebirdServidor() { return qEnvironmentVariableIsSet("CM_FB_SERVIDOR") && qEnvironmentVariableIsSet("ISC_PASSWORD"); }
+bool temPostgres() { return qEnvironmentVariableIsSet("CM_PG_HOST") && qEnvironmentVariableIsSet("CM_PG_SENHA"); }
+QString env(const char* nome) { return qEnvironmentVariable(nome); }
+
+// A database at schema version 20 with the demo data, built once and copied per case.
+QString modeloDemo()
+{
+    static QTemporaryDir pasta;
+    static QString arquivo;
+    if (arquivo.isEmpty()) {
+        arquivo = pasta.filePath(QStringLiteral("demo.fdb"));
+        CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
+    }
+    return arquivo;
+}
+
+// A station folder (readable by the Firebird server) that is the program folder while it lives.
+class Estacao {
+public:
+    Estacao()
+    {
+        QFile::setPermissions(m_pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        DefinePastaPrograma(m_pasta.path());
+        DefinePastaLogDatado(m_pasta.filePath(QStringLiteral("log")));
+        QDir().mkpath(m_pasta.filePath(QStringLiteral("Dados")));
+    }
+    ~Estacao()
+    {
+        DefinePastaLogDatado({});
+        DefinePastaPrograma({});
+    }
+    QString pasta() const { return m_pasta.path(); }
+    // A fresh copy of the demo database at Dados/DADOS.FDB.
+    QString bancoPadrao()
+    {
+        const QString destino = CaminhoBancoPadrao();
+        QFile::remove(destino);
+        QFile::copy(modeloDemo(), destino);
+        QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        return destino;
+    }
+    QString outroBanco() { return BancoTeste::copia(modeloDemo(), m_pasta.filePath(QStringLiteral("Dados"))); }
+    // Everything written under the dated log folder.
+    QString logs() const
+    {
+        QString tudo;
+        QDirIterator it(m_pasta.filePath(QStringLiteral("log")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                tudo += QString::fromLatin1(f.readAll());
+        }
+        return tudo;
+    }
+
+private:
+    QTemporaryDir m_pasta;
+};
+
+ConfigConexao configuracao(const QString& dados, const QString& retaguarda)
+{
+    ConfigConexao c;
+    c.dadosPath = dados;
+    c.dadosUsuario = BancoTeste::usuario();
+    c.dadosSenha = BancoTeste::senha();
+    c.retaguardaPath = retaguarda;
+    c.retaguardaUsuario = BancoTeste::usuario();
+    c.retaguardaSenha = BancoTeste::senha();
+    c.servidorDriver = QStringLiteral("PostgreSql");
+    c.servidorHost = HostFechado;
+    c.servidorDatabase = QStringLiteral("integracao");
+    c.servidorUsuario = QStringLiteral("cm");
+    c.servidorSenha = QStringLiteral("x");
+    return c;
+}
+
+// The test PostgreSQL cluster as the integration server.
+void usaPostgres(ConfigConexao& c)
+{
+    c.servidorDriver = QStringLiteral("PostgreSql");
+    c.servidorHost = env("CM_PG_HOST") + u':' + env("CM_PG_PORTA");
+    c.servidorDatabase = env("CM_PG_BANCO");
+    c.servidorUsuario = env("CM_PG_USUARIO");
+    c.servidorSenha = env("CM_PG_SENHA");
+}
+
+void grava(const ConfigConexao& c) { GravaArquivoConexao(ArquivoConexaoPadrao(), c); }
+
+void removeReserva(const QString& banco)
+{
+    auto c = BancoTeste::conecta(banco);
+    c->executaDireto(QStringLiteral("DROP TABLE SEQUENCIA_LOG"));
+    c->executaDireto(QStringLiteral("DROP TABLE SEQUENCIA"));
+    c->fecha();
+}
+
+bool existeTabela(const QString& banco, const QString& tabela)
+{
+    auto c = BancoTeste::conecta(banco);
+    return c->valor(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :t"), {{"t", tabela}}).toInt() == 1;
+}
+
+// A folder the Firebird server may read, and the "host:path" name of a fresh copy in it.
+QString bancoNoServidor(const QString& pasta)
+{
+    return env("CM_FB_SERVIDOR") + u':' + BancoTeste::copia(modeloDemo(), pasta);
+}
+
+} // namespace
+
+class TestConexao : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { modeloDemo(); }
+
+    // Whatever the path taken, the database-wait cursor is gone afterwards.
+    void cleanup()
+    {
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(gConexaoDados, nullptr);   // the module took its references with it
+    }
+
+    void semArquivoGravaPadraoEAbreOEmbarcado()
+    {
+        Estacao estacao;
+        estacao.bancoPadrao();
+        DialogosRoteirizados dialogos;
+        QVERIFY(!QFile::exists(ArquivoConexaoPadrao()));
+
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+
+        QVERIFY(dialogos.registros().empty());
+        const ConfigConexao lido = LeArquivoConexao();
+        QCOMPARE(lido.dadosPath, CaminhoBancoPadrao());
+        QCOMPARE(lido.retaguardaPath, CaminhoBancoPadrao());
+        QCOMPARE(lido.dadosUsuario, QStringLiteral("SYSDBA"));
+        QCOMPARE(lido.dadosSenha, Instalacao::Le().senhaBancoPadrao);
+        QCOMPARE(lido.servidorDriver, QStringLiteral("PostgreSql"));
+        QCOMPARE(lido.servidorHost, QString());
+        QCOMPARE(lido.reservado, 1000);
+        QCOMPARE(lido.minimo, 100);
+        QCOMPARE(dm.sPathPAF, CaminhoBancoPadrao());
+
+        QVERIFY(dm.ConexaoDBX.conectada());
+        QVERIFY(dm.ConexaoRet.conectada());
+        QCOMPARE(gConexaoDados, &dm.ConexaoDBX);
+        QCOMPARE(gConexaoRetaguarda, &dm.ConexaoRet);
+        // The table exists: the catalogue check is the only statement, the reserve is left
+        // alone and the integration server is not contacted.
+        QCOMPARE(dm.ConexaoDBX.comandosExecutados(), 1);
+        QCOMPARE(dm.ConexaoDBX.valor(QStringLiteral("select count(*) from sequencia")).toInt(), 0);
+        QVERIFY(!dm.FDConexaoServer().conectada());
+        QCOMPARE(gConexaoSequencia, nullptr);
+    }
+
+    // The defaults file cannot be written (the installation key is unusable): said, and the end.
+    void falhaInesperadaEncerra()
+    {
+        Estacao estacao;
+        estacao.bancoPadrao();
+        QVERIFY(QDir(estacao.pasta()).mkdir(QStringLiteral("Instalacao.chave")));
+        DialogosRoteirizados dialogos;
+
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::EncerrarPrograma);
+
+        QCOMPARE(int(dialogos.registros().size()), 1);
+        QCOMPARE(dialogos.registros()[0].titulo, QStringLiteral("Atenção"));
+        QVERIFY2(dialogos.registros()[0].texto.startsWith(QStringLiteral("Houve uma falha desconhecida. Favor informar a suporte: Não foi possível")),
+                 qPrintable(dialogos.registros()[0].texto));
+        QVERIFY(!dialogos.registros()[0].texto.contains(Instalacao::Le().senhaBancoPadrao));
+        QVERIFY(!dm.ConexaoDBX.conectada());
+    }
+
+    void recusaConfigurarEncerra_data()
+    {
+        QTest::addColumn<bool>("dadosAcessivel");
+        QTest::addColumn<QString>("pergunta");
+        QTest::newRow("Dados") << false << PerguntaDados;
+        QTest::newRow("Retaguarda") << true << PerguntaRetaguarda;
+    }
+
+    // "No" ends the start-up there: nothing after the question runs, nothing is published.
+    void recusaConfigurarEncerra()
+    {
+        QFETCH(bool, dadosAcessivel);
+        QFETCH(QString, pergunta);
+        Estacao estacao;
+        const QString bom = estacao.bancoPadrao();
+        const QString ruim = estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
+        grava(configuracao(dadosAcessivel ? bom : ruim, ruim));
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Nao);
+        int configuracoes = 0;
+
+        TDmConexao dm;
+        dm.abreConfiguracao = [&] { ++configuracoes; };
+        QCOMPARE(dm.DataModuleCreate(), Resultado::EncerrarPrograma);
+
+        QCOMPARE(int(dialogos.registros().size()), 1);
+        const auto& r = dialogos.registros()[0];
+        QCOMPARE(r.texto, pergunta);
+        QCOMPARE(r.titulo, QStringLiteral("Confirmação"));
+        QCOMPARE(int(r.botoes), int(BotoesDialogo::SimNao));
+        QCOMPARE(int(r.padrao), int(RespostaDialogo::Sim));
+        QCOMPARE(configuracoes, 0);
+        QVERIFY(!dm.ConexaoRet.conectada());
+        QCOMPARE(dm.ConexaoDBX.conectada(), dadosAcessivel);
+        QCOMPARE(gConexaoDados, nullptr);
+        QCOMPARE(gConexaoRetaguarda, nullptr);
+    }
+
+    // Yes opens the dialog, reads the file again and tries once more.
+    void configuracaoCorrigidaAbreNaSegundaTentativa()
+    {
+        Estacao estacao;
+        const QString bom = estacao.bancoPadrao();
+        grava(configuracao(estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB"), bom));
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+        const QCursor* cursorNoDialogo = reinterpret_cast<const QCursor*>(1);
+
+        TDmConexao dm;
+        dm.abreConfiguracao = [&] {
+            cursorNoDialogo = QGuiApplication::overrideCursor();
+            grava(configuracao(bom, bom));   // what the user fixes in the dialog
+        };
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+
+        QCOMPARE(dialogos.textos(), QStringList{PerguntaDados});
+        QCOMPARE(cursorNoDialogo, nullptr);   // the dialog is used with the normal cursor
+        QVERIFY(dm.ConexaoDBX.conectada());
+        QCOMPARE(dm.ConexaoDBX.banco(), bom);
+        QCOMPARE(gConexaoDados, &dm.ConexaoDBX);
+    }
+
+    // Yes and a second failure: the warning, then start-up goes on with the main connection
+    // closed (the back-office one opens; the reserve check cannot read the closed connection).
+    void segundaFalhaAvisaESegue()
+    {
+        Estacao estacao;
+        const QString bom = estacao.bancoPadrao();
+        grava(configuracao(estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB"), bom));
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+        int configuracoes = 0;
+
+        TDmConexao dm;
+        dm.abreConfiguracao = [&] { ++configuracoes; };
+        const Resultado resultado = dm.DataModuleCreate();
+
+        QCOMPARE(configuracoes, 1);
+        const auto& r = dialogos.registros();
+        QVERIFY(r.size() >= 3);
+        QCOMPARE(r[0].texto, PerguntaDados);
+        QCOMPARE(r[1].titulo, QStringLiteral("Atenção"));
+        QCOMPARE(r[1].texto, Contate);
+        QCOMPARE(int(r[1].icone), int(IconeDialogo::Aviso));
+        QCOMPARE(r[2].texto, FalhaConsulta);
+        QVERIFY(!dm.ConexaoDBX.conectada());
+        QVERIFY(dm.ConexaoRet.conectada());
+        // The reserve cannot be built without the integration server (closed here).
+        QVERIFY(r.back().texto.startsWith(FalhaGera));
+        QCOMPARE(resultado, Resultado::EncerrarPrograma);
+    }
+
+    void semReservaEServidorInacessivelEncerra_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("PostgreSql") << QStringLiteral("PostgreSql");
+        QTest::newRow("Firebird embaralhado") << QStringLiteral("Firebird");
+    }
+
+    void semReservaEServidorInacessivelEncerra()
+    {
+        QFETCH(QString, tipo);
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        removeReserva(banco);
+        ConfigConexao cfg = configuracao(banco, banco);
+        cfg.servidorDriver = tipo;
+        cfg.servidorDatabase = estacao.pasta() + QStringLiteral("/Dados/SEQ.FDB");
+        grava(cfg);
+        DialogosRoteirizados dialogos;
+
+        {
+            TDmConexao dm;
+            QCOMPARE(dm.DataModuleCreate(), Resultado::EncerrarPrograma);
+            QCOMPARE(int(dialogos.registros().size()), 1);
+            const auto& r = dialogos.registros()[0];
+            QCOMPARE(r.titulo, QStringLiteral("Atenção"));
+            QVERIFY2(r.texto.startsWith(FalhaGera), qPrintable(r.texto));
+            QVERIFY2(r.texto.size() > FalhaGera.size() + 5, qPrintable(r.texto));   // the driver's reason follows
+            QCOMPARE(gConexaoDados, nullptr);
+            QCOMPARE(dm.parametrosServidor().porta, 1);
+        }
+        QVERIFY(!existeTabela(banco, QStringLiteral("SEQUENCIA")));
+    }
+
+    void semReservaComServidorMontaAReserva_data()
+    {
+        QTest::addColumn<QString>("geraPropria");
+        QTest::newRow("números próprios") << "T";
+        QTest::newRow("números do servidor") << "F";
+    }
+
+    // Without the table and with the integration server up, start-up creates the table and
+    // fills it the way the company says.
+    void semReservaComServidorMontaAReserva()
+    {
+        QFETCH(QString, geraPropria);
+        if (!temPostgres())
+            QSKIP("sem PostgreSQL de teste (CM_PG_HOST); scripts/test o fornece");
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        removeReserva(banco);
+        BancoTeste::conecta(banco)->executa(QStringLiteral("update config set gera_sequencia_propria = :g"), {{"g", geraPropria}});
+        ConfigConexao cfg = configuracao(banco, banco);
+        usaPostgres(cfg);
+        grava(cfg);
+        const bool doServidor = geraPropria == QLatin1String("F");
+        if (doServidor) {
+            ConexaoBD pg(QStringLiteral("pg-preparo"), QStringLiteral("QPSQL"));
+            pg.configura(cfg.servidorDatabase, cfg.servidorUsuario, cfg.servidorSenha, env("CM_PG_HOST"), env("CM_PG_PORTA").toInt());
+            QVERIFY(pg.abre());
+            pg.executaDireto(QStringLiteral("DROP SEQUENCE IF EXISTS seq_nfce_sequencia_seq"));
+            pg.executaDireto(QStringLiteral("CREATE SEQUENCE seq_nfce_sequencia_seq START WITH 7000"));
+        }
+        DialogosRoteirizados dialogos;
+
+        TDmConexao dm;
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+        qInfo("início com reserva nova (embarcado, 1000 linhas): %lld ms", relogio.elapsed());
+
+        QVERIFY(dialogos.registros().empty());
+        const QString linhas = doServidor ? QStringLiteral("sequencia_temp = 0 and sequencia between 7000 and 7999")
+                                          : QStringLiteral("sequencia = sequencia_temp and servidor = 1");
+        QCOMPARE(dm.ConexaoDBX.valor(QStringLiteral("select count(*) from sequencia where ") + linhas).toInt(), 1000);
+        QCOMPARE(gConexaoDados, &dm.ConexaoDBX);
+        QCOMPARE(gConexaoSequencia, &dm.ConexaoSeq);
+        QCOMPARE(gConexaoServidor, &dm.FDConexaoServer());
+        QVERIFY(dm.FDConexaoServer().conectada());
+        if (doServidor)
+            dm.FDConexaoServer().executaDireto(QStringLiteral("DROP SEQUENCE seq_nfce_sequencia_seq"));
+    }
+
+    void inicioNoServidorFirebird_data()
+    {
+        QTest::addColumn<bool>("comReserva");
+        QTest::newRow("com SEQUENCIA") << true;
+        QTest::newRow("sem SEQUENCIA: reserva pelo TCP") << false;
+    }
+
+    void inicioNoServidorFirebird()
+    {
+        QFETCH(bool, comReserva);
+        if (!temFirebirdServidor() || !temPostgres())
+            QSKIP("sem servidores de teste (CM_FB_SERVIDOR, CM_PG_HOST); scripts/test os fornece");
+        Estacao estacao;
+        const QString banco = bancoNoServidor(estacao.pasta());
+        if (!comReserva)
+            removeReserva(banco);
+        ConfigConexao cfg = configuracao(banco, banco);
+        usaPostgres(cfg);
+        grava(cfg);
+        DialogosRoteirizados dialogos;
+
+        TDmConexao dm;
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+        if (!comReserva)
+            qInfo("início com reserva nova (servidor Firebird por TCP, 1000 linhas): %lld ms", relogio.elapsed());
+
+        QCOMPARE(dialogos.textos(), QStringList());
+        QVERIFY(dm.ConexaoDBX.conectada());
+        QVERIFY(dm.ConexaoRet.conectada());
+        QCOMPARE(dm.ConexaoDBX.banco(), banco);
+        QCOMPARE(gConexaoDados, &dm.ConexaoDBX);
+        if (comReserva)
+            QCOMPARE(dm.ConexaoDBX.comandosExecutados(), 1);   // the catalogue check alone
+        QCOMPARE(dm.ConexaoDBX.valor(QStringLiteral("select count(*) from sequencia")).toInt(), comReserva ? 0 : 1000);
+    }
+
+    void servidorPorTipo_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("hostUsado");
+        QTest::addColumn<int>("porta");
+        QTest::addColumn<QString>("banco");
+        const QString arq = QStringLiteral("/dados/seq.fdb");
+        QTest::newRow("PostgreSql") << "PostgreSql" << "10.0.0.5" << "QPSQL" << "10.0.0.5" << 5432 << "integracao";
+        QTest::newRow("PostgreSql, porta no endereço") << "PostgreSql" << "10.0.0.5:5433" << "QPSQL" << "10.0.0.5" << 5433 << "integracao";
+        QTest::newRow("postgresql embaralhado") << "postgresql" << "10.0.0.5" << "QPSQL" << "10.0.0.5" << 5432 << "integracao";
+        QTest::newRow("Firebird embaralhado") << "Firebird" << "10.0.0.5" << "QIBASE" << "10.0.0.5" << 3050 << "10.0.0.5/3050:" + arq;
+        QTest::newRow("Firebird, porta no endereço") << " firebird " << "10.0.0.5:3051" << "QIBASE" << "10.0.0.5" << 3051 << "10.0.0.5/3051:" + arq;
+        QTest::newRow("Firebird local") << "Firebird" << "" << "QIBASE" << "" << 3050 << arq;
+        QTest::newRow("outro tipo") << "MySQL" << "10.0.0.5" << "QIBASE" << "10.0.0.5" << 0 << "10.0.0.5:" + arq;
+    }
+
+    // The kind chooses the driver and port; the values come from the file as the dialog wrote them.
+    void servidorPorTipo()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, host);
+        QFETCH(QString, driver);
+        QFETCH(QString, hostUsado);
+        QFETCH(int, porta);
+        QFETCH(QString, banco);
+        Estacao estacao;
+        ConfigConexao cfg = configuracao({}, {});
+        cfg.servidorDriver = tipo;
+        cfg.servidorHost = host;
+        cfg.servidorDatabase = driver == QLatin1String("QPSQL") ? QStringLiteral("integracao") : QStringLiteral("/dados/seq.fdb");
+        cfg.servidorUsuario = QStringLiteral("integrador");
+        grava(cfg);
+
+        TDmConexao dm;
+        dm.FDConexaoServerBeforeConnect();
+
+        const auto& p = dm.parametrosServidor();
+        QCOMPARE(p.driver, driver);
+        QCOMPARE(p.host, hostUsado);
+        QCOMPARE(p.porta, porta);
+        QCOMPARE(p.banco, banco);
+        QCOMPARE(p.usuario, QStringLiteral("integrador"));
+        QCOMPARE(dm.FDConexaoServer().driver(), driver);
+        QCOMPARE(dm.sDriveSer, tipo);
+        QCOMPARE(gConexaoServidor, &dm.FDConexaoServer());
+    }
+
+    // A file without section SERVIDOR: the key names, unscrambled, match no kind.
+    void servidorSemSecao()
+    {
+        Estacao estacao;
+        IniArquivo(ArquivoConexaoPadrao()).GravaTexto(QStringLiteral("DADOS"), QStringLiteral("PATH"), QStringLiteral("x"));
+        TDmConexao dm;
+        dm.FDConexaoServerBeforeConnect();
+        QCOMPARE(dm.parametrosServidor().driver, QStringLiteral("QIBASE"));
+        QCOMPARE(dm.parametrosServidor().porta, 0);
+        QCOMPARE(dm.sDriveSer, Instalacao::Le().EmbaralhaServidor(QStringLiteral("DRIVERNAME")));
+        QCOMPARE(dm.sPathSer, QStringLiteral("HOSTNAME"));
+    }
+
+    void conectaRetaguarda_data()
+    {
+        QTest::addColumn<QString>("alvo");
+        QTest::addColumn<bool>("conecta");
+        QTest::newRow("inacessível") << "fechado" << false;
+        QTest::newRow("PostgreSQL") << "postgres" << true;
+        QTest::newRow("Firebird no servidor") << "firebird" << true;
+    }
+
+    void conectaRetaguarda()
+    {
+        QFETCH(QString, alvo);
+        QFETCH(bool, conecta);
+        if (alvo == QLatin1String("postgres") && !temPostgres())
+            QSKIP("sem PostgreSQL de teste (CM_PG_HOST)");
+        if (alvo == QLatin1String("firebird") && !temFirebirdServidor())
+            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR)");
+        Estacao estacao;
+        ConfigConexao cfg = configuracao({}, {});
+        if (alvo == QLatin1String("postgres")) {
+            usaPostgres(cfg);
+        } else if (alvo == QLatin1String("firebird")) {
+            cfg.servidorDriver = QStringLiteral("Firebird");
+            cfg.servidorHost = env("CM_FB_SERVIDOR");
+            cfg.servidorDatabase = BancoTeste::copia(modeloDemo(), estacao.pasta());
+            cfg.servidorUsuario = env("ISC_USER");
+            cfg.servidorSenha = env("ISC_PASSWORD");
+        }
+        grava(cfg);
+        DialogosRoteirizados dialogos;
+
+        TDmConexao dm;
+        dm.ConectaRetaguarda();
+
+        QCOMPARE(dm.FDConexaoServer().conectada(), conecta);
+        if (conecta) {
+            QVERIFY(dialogos.registros().empty());
+            QCOMPARE(dm.FDConexaoServer().valor(alvo == QLatin1String("postgres") ? QStringLiteral("select 7")
+                                                                                  : QStringLiteral("select 7 from rdb$database"))
+                         .toInt(),
+                     7);
+        } else {
+            QCOMPARE(int(dialogos.registros().size()), 1);
+            QVERIFY(dialogos.registros()[0].texto.startsWith(FalhaIntegracao));
+            QVERIFY(dialogos.registros()[0].texto.size() > FalhaIntegracao.size());
+        }
+        QCOMPARE(gConexaoServidor, &dm.FDConexaoServer());
+    }
+
+    void segredosNuncaAparecem_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("banco principal inexistente") << "principal";
+        QTest::newRow("senha errada no servidor Firebird") << "senhaFirebird";
+        QTest::newRow("integração inacessível na reserva") << "integracao";
+        QTest::newRow("senha errada no PostgreSQL, reserva") << "senhaPostgres";
+        QTest::newRow("senha errada no PostgreSQL, ConectaRetaguarda") << "senhaPostgresRetaguarda";
+    }
+
+    // A failing connection with a known password: neither what the user is shown nor the
+    // dated log carries it.
+    void segredosNuncaAparecem()
+    {
+        QFETCH(QString, caso);
+        const bool servidorFb = caso == QLatin1String("senhaFirebird");
+        const bool postgres = caso.startsWith(QLatin1String("senhaPostgres"));
+        if (servidorFb && !temFirebirdServidor())
+            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR)");
+        if (postgres && !temPostgres())
+            QSKIP("sem PostgreSQL de teste (CM_PG_HOST)");
+        const QString segredo = QStringLiteral("Zq7-sEgReDo-4411");
+        Estacao estacao;
+        QString banco = servidorFb ? bancoNoServidor(estacao.pasta()) : estacao.bancoPadrao();
+        ConfigConexao cfg = configuracao(banco, banco);
+        if (caso == QLatin1String("principal")) {
+            cfg.dadosPath = estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
+            cfg.dadosSenha = segredo;
+            cfg.servidorSenha = segredo;
+        } else if (servidorFb) {
+            cfg.dadosSenha = segredo;
+        } else {
+            removeReserva(banco);
+            if (postgres)
+                usaPostgres(cfg);
+            cfg.servidorSenha = segredo;
+        }
+        grava(cfg);
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+
+        {
+            TDmConexao dm;
+            if (caso == QLatin1String("senhaPostgresRetaguarda"))
+                dm.ConectaRetaguarda();
+            else
+                dm.DataModuleCreate();
+            QVERIFY(!dm.FDConexaoServer().conectada());
+        }
+
+        QVERIFY(!dialogos.registros().empty());
+        for (const auto& r : dialogos.registros()) {
+            QVERIFY2(!r.texto.contains(segredo), qPrintable(r.texto));
+            QVERIFY(!r.titulo.contains(segredo));
+        }
+        const QString logs = estacao.logs();
+        QVERIFY(!logs.contains(segredo));
+        if (caso == QLatin1String("principal") || servidorFb)
+            QVERIFY2(logs.contains(QStringLiteral("Conexão Dados")), qPrintable(logs));   // the reason was logged
+    }
+
+    void reconectaBancoCaixa_data()
+    {
+        QTest::addColumn<bool>("acessivel");
+        QTest::newRow("outro banco") << true;
+        QTest::newRow("banco inacessível") << false;
+    }
+
+    // Reopens with the fields as they are; a failure is silent.
+    void reconectaBancoCaixa()
+    {
+        QFETCH(bool, acessivel);
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        grava(configuracao(banco, banco));
+        DialogosRoteirizados dialogos;
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+
+        const QString novo = acessivel ? estacao.outroBanco() : estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
+        dm.sPathPAF = novo;
+        gConexaoDados = nullptr;
+        gConexaoRetaguarda = nullptr;
+        dm.ReconectaBancoCaixa();
+
+        QVERIFY(dialogos.registros().empty());
+        QCOMPARE(dm.ConexaoDBX.banco(), novo);
+        QCOMPARE(dm.ConexaoDBX.conectada(), acessivel);
+        QCOMPARE(gConexaoDados, &dm.ConexaoDBX);
+        QCOMPARE(gConexaoRetaguarda, &dm.ConexaoRet);
+    }
+
+    // The back-office check used before an item is registered answers false, quietly, once
+    // the back-office database is gone.
+    void verificacaoDaRetaguarda()
+    {
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        const QString retaguarda = estacao.outroBanco();
+        grava(configuracao(banco, retaguarda));
+        DialogosRoteirizados dialogos;
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+
+        QVERIFY(TestaConexaoRetaguarda());
+        QVERIFY(QFile::rename(retaguarda, retaguarda + QStringLiteral(".movido")));
+        QVERIFY(!TestaConexaoRetaguarda());
+        QVERIFY(dialogos.registros().empty());
+        QVERIFY(dm.ConexaoDBX.conectada());
+    }
+
+    void leConfigConexao()
+    {
+        Estacao estacao;
+        ConfigConexao cfg = configuracao(QStringLiteral("/a.fdb"), QStringLiteral("/b.fdb"));
+        cfg.reservado = 250;
+        cfg.minimo = 20;
+        cfg.sslLib = QStringLiteral("libOpenSSL");
+        grava(cfg);
+        IniArquivo(ArquivoConexaoPadrao()).GravaInteiro(QStringLiteral("TEF"), QStringLiteral("TIMER"), 3);
+
+        TDmConexao dm;
+        dm.LeConfigConexao();
+        QCOMPARE(dm.sPathPAF, QStringLiteral("/a.fdb"));
+        QCOMPARE(dm.sPathRET, QStringLiteral("/b.fdb"));
+        QCOMPARE(dm.sPassPAF, BancoTeste::senha());
+        QCOMPARE(dm.sPathSer, HostFechado);
+        QCOMPARE(dm.igReservado, 250);
+        QCOMPARE(dm.igMinimo, 20);
+        QCOMPARE(dm.igPausaTEF, 3000);
+        QCOMPARE(dm.sDLL, QStringLiteral("libOpenSSL"));
+
+        // A name the component does not know leaves its choice as it was.
+        IniArquivo(ArquivoConexaoPadrao()).GravaTexto(QStringLiteral("CRIPTOGRAFIA"), QStringLiteral("SSLLIB"), QStringLiteral("libQualquer"));
+        dm.LeConfigConexao();
+        QCOMPARE(dm.sDLL, QStringLiteral("libOpenSSL"));
+    }
+
+    void dataAmericana_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("dd/mm/aaaa") << "05/03/2024" << "2024-03-05";
+        QTest::newRow("sem zeros") << "5/3/2024" << "2024-03-05";
+        QTest::newRow("bissexto") << "29/02/2024" << "2024-02-29";
+        QTest::newRow("espaços") << " 31/12/1999 " << "1999-12-31";
+        QTest::newRow("dia impossível") << "30/02/2023" << "";
+        QTest::newRow("já americana") << "2024-03-05" << "";
+        QTest::newRow("vazia") << "" << "";
+    }
+
+    void dataAmericana()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QString, saida);
+        QCOMPARE(TDmConexao::DataAmericana(entrada), saida);
+    }
+};
+
+QTEST_MAIN(TestConexao)
+#include "test_conexao.moc"
