@@ -11,6 +11,7 @@
 #include "uLibrary.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 TDmAcBr* DmAcBr = nullptr;
 TDmRelatorios* DmRelatorios = nullptr;
@@ -40,6 +41,16 @@ int ExecutaLacoPrincipal()
 
 bool ProgramaEncerrado() { return g_encerrado; }
 void ReiniciaEstadoPrograma() { g_encerrado = false; }
+namespace {
+QElapsedTimer g_relogioInicio;
+qint64 g_msAtualizacao = 0;
+} // namespace
+
+void MarcaInicioProcesso() { g_relogioInicio.start(); }
+qint64 MsDesdeInicioProcesso() { return g_relogioInicio.isValid() ? g_relogioInicio.elapsed() : -1; }
+void RegistraTempoAtualizacao(qint64 ms) { g_msAtualizacao = ms; }
+qint64 TempoAtualizacaoMs() { return g_msAtualizacao; }
+
 int PausaAtualizacaoMs() { return g_pausa; }
 void DefinePausaAtualizacaoMs(int ms) { g_pausa = ms; }
 

@@ -43,6 +43,14 @@ int ExecutaLacoPrincipal();
 bool ProgramaEncerrado();
 void ReiniciaEstadoPrograma();
 
+// Start-up measurement: with CM_MEDE_INICIO set, the program prints, once its main window is
+// shown, the milliseconds since the process started, those spent in the schema upgrade and
+// the statements run on the main connection, then ends.
+void MarcaInicioProcesso();
+qint64 MsDesdeInicioProcesso();
+void RegistraTempoAtualizacao(qint64 ms);
+qint64 TempoAtualizacaoMs();
+
 // Pause of the schema upgrade per statement at start (100 ms; tests may shorten it).
 int PausaAtualizacaoMs();
 void DefinePausaAtualizacaoMs(int ms);

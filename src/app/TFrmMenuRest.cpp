@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QTextStream>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -163,7 +165,11 @@ void TFrmMenuRest::FormCreate()
 {
     // A downloaded new version is put in place by the self-update; nothing waits yet.
     Timer1.stop();
-    if (!AtualizaVersaoBanco(m_conexao.ConexaoDBX, PausaAtualizacaoMs()))
+    QElapsedTimer relogio;
+    relogio.start();
+    const bool atualizado = AtualizaVersaoBanco(m_conexao.ConexaoDBX, PausaAtualizacaoMs());
+    RegistraTempoAtualizacao(relogio.elapsed());
+    if (!atualizado)
         return;   // version unreadable: the window is shown, no login follows
     Timer1.start();
 }
@@ -187,6 +193,12 @@ void TFrmMenuRest::FormShow()
     m_paineis[1]->setText(QStringLiteral("IP: ") + RetornaIPLocal());
     m_paineis[4]->setText(kTitulo);
     setWindowState(windowState() | Qt::WindowMaximized);
+    if (qEnvironmentVariableIsSet("CM_MEDE_INICIO")) {
+        Timer1.stop();
+        QTextStream(stdout) << "inicio ms=" << MsDesdeInicioProcesso() << " atualizacao_ms=" << TempoAtualizacaoMs()
+                            << " comandos=" << m_conexao.ConexaoDBX.comandosExecutados() << Qt::endl;
+        QTimer::singleShot(0, this, [] { EncerraPrograma(); });
+    }
 }
 
 void TFrmMenuRest::Timer1Timer()

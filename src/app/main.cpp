@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    MarcaInicioProcesso();
     AplicacaoMesas app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Controle de Mesas"));
     TException tratador;   // before any module: escaped errors go to the log from here on
