@@ -8,7 +8,8 @@ class TDmAcBr : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    QString sDLL;   // cryptographic library chosen in ConfigCx.ini
+    QString sDLL;         // cryptographic library chosen in ConfigCx.ini
+    int igPausaTEF = 1000;   // pause between steps of the card-payment exchange, ms
 };
 
 // Report queries.

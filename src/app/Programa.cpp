@@ -83,6 +83,11 @@ bool Programa::cria()
         return false;
     }
 
+    // The fiscal components take the cryptographic library and the card-exchange pause read
+    // from the connection file.
+    m_acbr->sDLL = m_conexao->sDLL;
+    m_acbr->igPausaTEF = m_conexao->igPausaTEF;
+
     m_relatorios = std::make_unique<TDmRelatorios>();
     DmRelatorios = m_relatorios.get();
 
