@@ -273,6 +273,32 @@ void ConjuntoDados::abre()
         aposRolagem(*this);
 }
 
+void ConjuntoDados::criaEmMemoria(const QVector<DefCampo>& campos)
+{
+    fecha();
+    m_campos = campos;
+    for (const DefCampo& c : m_calculados)
+        m_campos.push_back(c);
+    m_indicePorNome.clear();
+    for (int i = 0; i < m_campos.size(); ++i) {
+        m_campos[i].nome = m_campos[i].nome.toUpper();
+        m_indicePorNome.insert(m_campos[i].nome, i);
+        const auto fmt = m_formatos.constFind(m_campos[i].nome);
+        if (fmt != m_formatos.cend()) {
+            m_campos[i].formatoExibicao = fmt->first;
+            m_campos[i].mascaraEdicao = fmt->second;
+        }
+    }
+    m_linhas.clear();
+    m_excluidas.clear();
+    m_ordem.clear();
+    m_estado = Estado::Navegacao;
+    m_pos = -1;
+    m_bof = m_eof = true;
+    emit reiniciado();
+    emit estadoAlterado();
+}
+
 void ConjuntoDados::fecha()
 {
     if (!ativo())

@@ -44,6 +44,8 @@ public:
 
     // --- open and close ------------------------------------------------------------------
     void abre();      // throws ErroBanco
+    // An empty data set kept in memory only, with these fields (no query, no provider).
+    void criaEmMemoria(const QVector<DefCampo>& campos);
     void fecha();
     void reabre() { fecha(); abre(); }
     bool ativo() const { return m_estado != Estado::Inativo; }

@@ -316,6 +316,30 @@ private slots:
         QVERIFY(AssinaturaRegistro(*d) != base);
     }
 
+    // Working tables kept in memory: fields, truncation and sorting without any database.
+    void conjuntoEmMemoria()
+    {
+        ConjuntoDados d;
+        DefCampo id{"idproduto", TipoCampo::Inteiro32};
+        DefCampo desc{"descricao", TipoCampo::Texto, 5};
+        d.criaEmMemoria({id, desc});
+        QVERIFY(d.ativo());
+        QVERIFY(d.vazio());
+        for (const auto& [n, t] : QList<QPair<int, QString>>{{2, "banana"}, {1, "abacaxi"}}) {
+            d.insere();
+            d.defineValor("IDPRODUTO", n);
+            d.defineValor("DESCRICAO", t);
+            d.grava();
+        }
+        QCOMPARE(d.quantidade(), 2);
+        QString lembrado;
+        OrdenaGrid(d, "DESCRICAO", lembrado);
+        d.primeiro();
+        QCOMPARE(d.texto("DESCRICAO"), QStringLiteral("abaca"));
+        QCOMPARE(d.inteiro("IDPRODUTO"), 1);
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, d.aplicaAlteracoes());   // nothing to write it to
+    }
+
     void entradasRuinsNaoDerrubam()
     {
         ConexaoBD inexistente(QStringLiteral("inexistente"));
