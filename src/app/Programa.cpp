@@ -7,6 +7,7 @@
 #include "TDmConexao.h"
 #include "TDmNorvel.h"
 #include "TDmProduto.h"
+#include "DadosEmpresa.h"
 #include "TFrmMenuRest.h"
 #include "uLibrary.h"
 
@@ -78,7 +79,8 @@ bool Programa::cria()
 
     m_conexao = std::make_unique<TDmConexao>();
     m_conexao->abreConfiguracao = [] { AbreTelaConfiguracao(nullptr); };
-    if (m_conexao->DataModuleCreate() == TDmConexao::Resultado::EncerrarPrograma) {
+    // The configuration dialog may ask for the end while no message loop runs yet.
+    if (m_conexao->DataModuleCreate() == TDmConexao::Resultado::EncerrarPrograma || g_encerrado) {
         g_encerrado = true;
         return false;
     }
@@ -99,6 +101,8 @@ bool Programa::cria()
 
     m_cliente = std::make_unique<TDmCliente>();
     m_produto = std::make_unique<TDmProduto>();
+    // New products take the company's margin and price calculation, loaded after the login.
+    m_produto->configPreco = [] { return TDmProduto::ConfigPreco{CfgMargemLucro, CfgTipoCalcPerc}; };
 
     m_menu->show();
     return true;

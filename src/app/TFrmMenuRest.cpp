@@ -1,6 +1,7 @@
 #include "TFrmMenuRest.h"
 
 #include "Ambiente.h"
+#include "Atualizacao.h"
 #include "Esquema.h"
 #include "Globais.h"
 #include "Janelas.h"
@@ -163,7 +164,11 @@ QString TFrmMenuRest::painel(int i) const { return i >= 0 && i < 5 ? m_paineis[i
 
 void TFrmMenuRest::FormCreate()
 {
-    // A downloaded new version is put in place by the self-update; nothing waits yet.
+    // A new version downloaded earlier is put in place now; the program then restarts.
+    if (VerificaNovaVersao()) {
+        m_encerrarJa = true;
+        return;
+    }
     Timer1.stop();
     QElapsedTimer relogio;
     relogio.start();
@@ -255,15 +260,9 @@ void TFrmMenuRest::SpbMovMesaTBClick() { abreQuadro<TFrmMovMesasTB>(); }
 void TFrmMenuRest::SpbMovMesaTB86Click() { abreQuadro<TFrmMovMesasTB86>(); }
 void TFrmMenuRest::SpbFecharClick() { EncerraPrograma(); }
 
-void TFrmMenuRest::ProcurarAtualizao1Click()
-{
-    // The update check arrives with the self-update.
-}
+void TFrmMenuRest::ProcurarAtualizao1Click() { ProcuraAtualizacao(ModoVerificacao::Pedido, timeAtualizacao, this); }
 
-void TFrmMenuRest::timeAtualizacaoTimer()
-{
-    // The periodic update check arrives with the self-update.
-}
+void TFrmMenuRest::timeAtualizacaoTimer() { ProcuraAtualizacao(ModoVerificacao::Automatico, timeAtualizacao, this); }
 
 void TFrmMenuRest::ConfiguraodoBanco1Click()
 {
@@ -273,6 +272,8 @@ void TFrmMenuRest::ConfiguraodoBanco1Click()
 
 void TFrmMenuRest::closeEvent(QCloseEvent* e)
 {
-    // Always allowed; a downloaded new version would be put in place here.
+    // Always allowed; a downloaded new version is put in place on the way out.
+    if (TrocaVersaoAoFechar())
+        EncerraPrograma();
     e->accept();
 }

@@ -4,6 +4,7 @@
 #include "Programa.h"
 #include "TfrmConfiguracao.h"
 #include "TrataException.h"
+#include "TransferenciaItem.h"
 
 int main(int argc, char** argv)
 {
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Controle de Mesas"));
     TException tratador;   // before any module: escaped errors go to the log from here on
     DefineAberturaConfiguracao([](QWidget* dono) { ExibeFormModal<TfrmConfiguracao>(dono); });
+    // The board's commands open their dialogs through these hooks.
+    InstalaDialogosCancelamentoTransferencia();
     int resultado = 0;
     {
         Programa programa;

@@ -1,0 +1,206 @@
+// The product search over 100,000 products (each with a stock row of the current company):
+// the time from F2 to the results painted on screen, and a title-click sort, on the embedded
+// engine and (when CM_FB_SERVIDOR and ISC_PASSWORD are set) on the Firebird server over TCP.
+// Milliseconds and statements per run, written as a table.
+//
+//   bench_produtos [repetições] [produtos]
+#include "Ambiente.h"
+#include "ConjuntoDados.h"
+#include "Esquema.h"
+#include "Globais.h"
+#include "TDmProduto.h"
+#include "TFrmProdutos.h"
+#include "TFuncoesPAF.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario, const QString& senha)
+{
+    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
+    c->configura(banco, usuario, senha);
+    QString erro;
+    if (!c->abre(&erro))
+        throw ErroBanco(erro);
+    return c;
+}
+
+// Names made of a dish, a detail and a number, so that sorting has real work to do and a
+// word like "FRANGO" picks out a slice of the catalogue.
+QString nome(std::mt19937& gerador, int i)
+{
+    static const char* pratos[] = {"FRANGO", "PICANHA", "FILÉ", "PEIXE", "CAMARÃO", "MASSA", "SALADA", "SOPA",
+                                   "PASTEL", "SUCO", "CERVEJA", "REFRIGERANTE", "ÁGUA", "CAFÉ", "PUDIM", "SORVETE"};
+    static const char* detalhes[] = {"GRELHADO", "À PARMEGIANA", "NA CHAPA", "AO MOLHO", "C/ FRITAS", "LATA 350 ML",
+                                     "DA CASA", "INTEGRAL", "LIGHT", "DA SEMANA", "DO DIA", "TRADICIONAL"};
+    std::uniform_int_distribution<int> p(0, 15), d(0, 11);
+    return QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(pratos[p(gerador)]), QString::fromUtf8(detalhes[d(gerador)])).arg(i);
+}
+
+// One transaction, one prepared insert per table, reused for every row.
+void semeia(ConexaoBD& c, int quantos)
+{
+    std::mt19937 gerador(20240601);
+    std::uniform_real_distribution<double> preco(2.0, 150.0);
+    std::uniform_int_distribution<int> estoque(0, 500);
+    const QString insereProduto = QStringLiteral(
+        "insert into produtos (id, descricao, referencia, ean13, grupo, unidade, clasificacao_fiscal, preco_compra, "
+        "preco_venda, tipoprod, ativo, codigo_ncm, edita_desc_ped, ippt, iat, aliquota_icms, bens_consumo, "
+        "prod_componente, produto_pai) "
+        "values (:id, :descricao, :referencia, :ean, 1, 'UN', 1, 1, :preco, 0, 'T', '21069090', 'F', 'T', 'T', 18, "
+        "'N', 'N', 'F')");
+    const QString insereEstoque =
+        QStringLiteral("insert into estoque (id, idempresa, idproduto, quantidade) values (:id, 1, :produto, :quant)");
+    c.iniciaTransacao();
+    for (int i = 1; i <= quantos; ++i) {
+        const int id = 1000 + i;
+        c.executa(insereProduto, {{QStringLiteral("id"), id},
+                                  {QStringLiteral("descricao"), nome(gerador, i)},
+                                  {QStringLiteral("referencia"), QStringLiteral("R%1").arg(id)},
+                                  {QStringLiteral("ean"), QStringLiteral("%1").arg(id, 13, 10, QLatin1Char('0'))},
+                                  {QStringLiteral("preco"), std::round(preco(gerador) * 100) / 100}});
+        c.executa(insereEstoque, {{QStringLiteral("id"), 1000 + i},
+                                  {QStringLiteral("produto"), id},
+                                  {QStringLiteral("quant"), double(estoque(gerador))}});
+    }
+    c.confirmaTransacao();
+}
+
+struct Medida {
+    double ms = 0;
+    double melhor = 1e300;
+    double comandos = 0;
+    int linhas = 0;
+};
+
+template <class F>
+Medida mede(ConexaoBD& c, int vezes, F&& f)
+{
+    Medida m;
+    for (int i = 0; i < vezes; ++i) {
+        const qint64 antes = c.comandosExecutados();
+        QElapsedTimer t;
+        t.start();
+        m.linhas = f();
+        const double ms = t.nsecsElapsed() / 1e6;
+        m.ms += ms;
+        m.melhor = std::min(m.melhor, ms);
+        m.comandos += double(c.comandosExecutados() - antes);
+    }
+    m.ms /= vezes;
+    m.comandos /= vezes;
+    return m;
+}
+
+void linha(const QString& motor, const char* operacao, const Medida& m)
+{
+    // Padded as text, not bytes: the names carry accents.
+    std::printf("| %s | %s | %7d | %9.1f | %9.1f | %5.0f |\n", motor.leftJustified(8).toUtf8().constData(),
+                QString::fromUtf8(operacao).leftJustified(34).toUtf8().constData(), m.linhas, m.ms, m.melhor, m.comandos);
+    std::fflush(stdout);
+}
+
+void mede(const QString& motor, const QString& banco, const QString& usuario, const QString& senha, int repeticoes)
+{
+    auto dados = conecta(banco, usuario, senha);
+    gConexaoDados = gConexaoRetaguarda = dados.get();
+    IDEmpresaAtual = 1;
+    TDmProduto produto;
+    TFrmProdutos janela;
+    janela.show();
+    (void)QTest::qWaitForWindowExposed(&janela);
+    QTableView* grade = janela.GridProdutos;
+
+    // F2 runs the search; the results are on screen once the grid has painted them.
+    auto busca = [&](int modo, const QString& texto) {
+        janela.RadioTipo->opcao(modo)->setChecked(true);
+        janela.Edtlocalizar->setText(texto);
+        janela.Edtlocalizar->setFocus();
+        QTest::keyClick(janela.Edtlocalizar, Qt::Key_F2);
+        QApplication::processEvents();
+        grade->viewport()->repaint();
+        return grade->model()->rowCount();
+    };
+    auto titulo = [&](int coluna) {
+        QHeaderView* h = grade->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2));
+        QApplication::processEvents();
+        grade->viewport()->repaint();
+        return grade->model()->rowCount();
+    };
+
+    linha(motor, "F2, texto vazio (todos)", mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorDescricao, {}); }));
+    linha(motor, "F2, descrição \"frango grelhado\"",
+          mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorDescricao, QStringLiteral("frango grelhado")); }));
+    linha(motor, "F2, referência \"R5000\"",
+          mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorReferencia, QStringLiteral("R5000")); }));
+    linha(motor, "F2, código 51000", mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorCodigo, QStringLiteral("51000")); }));
+
+    busca(TFrmProdutos::PorDescricao, {});
+    // Each click alternates ascending and descending, so every run sorts for real.
+    linha(motor, "título \"Descrição\" (todos)", mede(*dados, repeticoes, [&] { return titulo(1); }));
+    linha(motor, "título \"Preço Venda\" (todos)", mede(*dados, repeticoes, [&] { return titulo(5); }));
+    linha(motor, "título \"Código\" (todos)", mede(*dados, repeticoes, [&] { return titulo(11); }));
+    janela.close();
+    gConexaoDados = gConexaoRetaguarda = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int repeticoes = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int produtos = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-bench-XXXXXX"));
+    // The server reads the file as its own user.
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    DefinePastaPrograma(pasta.path());
+    TFuncoesPAF::CrieInstancia()->gDecimais = 2;
+    const QString usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    const QString senha = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("bench"));
+    const QString arquivo = pasta.filePath(QStringLiteral("bench.fdb"));
+    try {
+        CriaBancoInstalacao(arquivo, usuario, senha, true);
+        QElapsedTimer t;
+        t.start();
+        {
+            auto semeador = conecta(arquivo, usuario, senha);
+            semeia(*semeador, produtos);
+        }
+        std::printf("Consulta de produtos sobre %d produtos (+43 da demonstração), cada um com estoque da empresa 1.\n"
+                    "Semeadura: %.1f s (uma transação, inserções preparadas).\n"
+                    "ms por execução (média de %d e melhor), do F2 ou do clique até a grade pintada; comandos SQL.\n\n",
+                    produtos, t.elapsed() / 1000.0, repeticoes);
+        std::printf("| motor    | operação                           | linhas  | média ms  | melhor ms | cmds  |\n");
+        std::printf("|----------|------------------------------------|---------|-----------|-----------|-------|\n");
+        mede(QStringLiteral("embutido"), arquivo, usuario, senha, repeticoes);
+        const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
+        if (!servidor.isEmpty() && qEnvironmentVariableIsSet("ISC_PASSWORD"))
+            mede(QStringLiteral("TCP"), servidor + u':' + arquivo, usuario, senha, repeticoes);
+        else
+            std::printf("(sem CM_FB_SERVIDOR/ISC_PASSWORD: medição por TCP não feita)\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "falha: %s\n", e.what());
+        return 1;
+    }
+    TFuncoesPAF::DestruaInstancia();
+    return 0;
+}

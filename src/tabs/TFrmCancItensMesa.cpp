@@ -1,0 +1,391 @@
+#include "TFrmCancItensMesa.h"
+
+#include "Ambiente.h"
+#include "DadosMesas.h"
+#include "Gravacao.h"
+#include "IconesQuadro.h"
+#include "Mascara.h"
+#include "ModeloDados.h"
+#include "TFrmMovMesas.h"
+#include "TransferenciaItem.h"
+#include "uLibrary.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Atenção");
+
+DadosMesas& dados()
+{
+    if (!DmMesas)
+        throw ErroBanco(QStringLiteral("Os dados das comandas não foram carregados."));
+    return *DmMesas;
+}
+
+QFont fonte(int pixels, bool negrito)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
+// Item columns with maroon titles.
+class ModeloItensCancelamento final : public ModeloDados {
+public:
+    using ModeloDados::ModeloDados;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override
+    {
+        if (orientacao == Qt::Horizontal && papel == Qt::ForegroundRole)
+            return QColor(128, 0, 0);
+        return ModeloDados::headerData(secao, orientacao, papel);
+    }
+};
+
+// The number field tells when the focus leaves it, after its own handling of the event
+// (which drops the selection), so the lookup can put the focus back with the text selected.
+class CampoComanda final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void(Qt::FocusReason)> aoSair;
+
+protected:
+    void focusOutEvent(QFocusEvent* evento) override
+    {
+        QLineEdit::focusOutEvent(evento);
+        if (aoSair)
+            aoSair(evento->reason());
+    }
+};
+
+bool cancelado(const ConjuntoDados& itens, int posicao)
+{
+    const int c = itens.indiceCampo(QStringLiteral("CANCELADO"));
+    return c >= 0 && itens.valorNaPosicao(posicao, c).toString() == QLatin1String("S");
+}
+
+} // namespace
+
+TFrmCancItensMesa::TFrmCancItensMesa(QWidget* parent) : TFrmPadrao(parent)
+{
+    setObjectName(QStringLiteral("FrmCancItensMesa"));
+    setWindowTitle(QStringLiteral("Cancelamento de itens da Comanda"));
+    montaInterface();
+    resize(660, 347);
+    ligaDados();
+}
+
+TFrmCancItensMesa::~TFrmCancItensMesa() = default;
+
+void TFrmCancItensMesa::montaInterface()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(10, 8, 10, 10);
+    raiz->setSpacing(8);
+
+    auto* topo = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Comanda"), this);
+    rotulo->setFont(fonte(16, true));
+    auto* campo = new CampoComanda(this);
+    // Leaving the field for another control of this window looks the number up; losing the
+    // focus to a message box or another window, or closing, does not.
+    campo->aoSair = [this](Qt::FocusReason motivo) {
+        if (!m_fechando && isVisible() && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            EdtComandaExit();
+    };
+    EdtComanda = campo;
+    EdtComanda->setObjectName(QStringLiteral("EdtComanda"));
+    EdtComanda->setFont(fonte(20, true));
+    EdtComanda->setFixedWidth(130);
+    EdtComanda->setMaxLength(20);
+    rotulo->setBuddy(EdtComanda);
+    LbValor = new QLabel(QStringLiteral("R$0,00"), this);
+    LbValor->setObjectName(QStringLiteral("LbValor"));
+    LbValor->setFont(fonte(26, true));
+    LbValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette p = LbValor->palette();
+    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    LbValor->setPalette(p);
+    topo->addWidget(rotulo);
+    topo->addWidget(EdtComanda);
+    topo->addStretch(1);
+    topo->addWidget(LbValor);
+    raiz->addLayout(topo);
+
+    DBGrid2 = new QTableView(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid2->verticalHeader()->setVisible(false);
+    DBGrid2->verticalHeader()->setDefaultSectionSize(24);
+    DBGrid2->setAlternatingRowColors(true);
+    DBGrid2->setWordWrap(false);
+    DBGrid2->setFont(fonte(13, false));
+    DBGrid2->horizontalHeader()->setFont(fonte(13, true));
+    raiz->addWidget(DBGrid2, 1);
+
+    auto* base = new QHBoxLayout;
+    base->addStretch(1);
+    BtnCancelar = new QPushButton(IconeDoQuadro(IconeQuadro::Cancelar), QStringLiteral("Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnFechar = new QPushButton(IconeDoQuadro(IconeQuadro::Encerrar), QStringLiteral("Fechar"), this);
+    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
+    for (QPushButton* b : {BtnCancelar, BtnFechar}) {
+        b->setAutoDefault(false);   // Enter belongs to the number field and the list
+        b->setFixedSize(120, 34);
+        b->setIconSize(QSize(20, 20));
+        b->setFont(fonte(13, false));
+        base->addWidget(b);
+    }
+    raiz->addLayout(base);
+
+    setTabOrder(EdtComanda, DBGrid2);
+    setTabOrder(DBGrid2, BtnCancelar);
+    setTabOrder(BtnCancelar, BtnFechar);
+
+    connect(BtnCancelar, &QPushButton::clicked, this, &TFrmCancItensMesa::CancelaItem);
+    connect(BtnFechar, &QPushButton::clicked, this, &TFrmCancItensMesa::BtnFecharClick);
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid())
+            CancelaItem();
+    });
+}
+
+void TFrmCancItensMesa::ligaDados()
+{
+    if (!DmMesas)
+        return;
+    ConjuntoDados* itens = DmMesas->CdsMesasItens;
+    if (m_modelo && m_modelo->dados() == itens)
+        return;
+    delete m_modelo;
+    m_modelo = new ModeloItensCancelamento(itens, this);
+    m_modelo->defineColunas({
+        {QStringLiteral("ID_PRODUTO"), QStringLiteral("Produto"), 80, Qt::AlignRight},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 0, Qt::AlignLeft},
+        {QStringLiteral("QUANT"), QStringLiteral("Quant."), 90, Qt::AlignRight},
+        {QStringLiteral("PRECO_TOTAL"), QStringLiteral("Total"), 100, Qt::AlignRight},
+    });
+    m_modelo->corTexto = [itens](int pos) { return cancelado(*itens, pos) ? QColor(255, 0, 0) : QColor(); };
+    DBGrid2->setModel(m_modelo);
+    QHeaderView* cab = DBGrid2->horizontalHeader();
+    const QVector<ModeloDados::Coluna>& colunas = m_modelo->colunas();
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (colunas[i].largura > 0) {
+            cab->setSectionResizeMode(i, QHeaderView::Fixed);
+            cab->resizeSection(i, colunas[i].largura);
+        } else {
+            cab->setSectionResizeMode(i, QHeaderView::Stretch);
+        }
+    }
+
+    // The list's current row is the item data set's current row, both ways.
+    auto mostraLinha = [this, itens] {
+        m_sincronizando = true;
+        if (itens->ativo() && itens->posicao() >= 0)
+            DBGrid2->selectRow(itens->posicao());
+        else
+            DBGrid2->clearSelection();
+        m_sincronizando = false;
+    };
+    connect(itens, &ConjuntoDados::reiniciado, this, mostraLinha);
+    connect(itens, &ConjuntoDados::estadoAlterado, this, mostraLinha);
+    connect(itens, &ConjuntoDados::posicaoAlterada, this, mostraLinha);
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, itens](const QModelIndex& atual) {
+                if (m_sincronizando || !atual.isValid() || !itens->ativo())
+                    return;
+                if (itens->posicao() != atual.row())
+                    itens->movePara(atual.row());
+            });
+    mostraLinha();
+}
+
+// ---- showing and keys ----------------------------------------------------------------------
+
+void TFrmCancItensMesa::showEvent(QShowEvent* evento)
+{
+    TFrmPadrao::showEvent(evento);
+    if (!evento->spontaneous()) {
+        m_fechando = false;
+        FormShow();
+    }
+}
+
+void TFrmCancItensMesa::FormShow()
+{
+    ligaDados();
+    dados().Dados_Mesa();
+    EdtComanda->selectAll();
+    EdtComanda->setFocus();
+}
+
+void TFrmCancItensMesa::done(int resultado)
+{
+    m_fechando = true;   // leaving the number field by closing is no lookup
+    TFrmPadrao::done(resultado);
+}
+
+void TFrmCancItensMesa::BtnFecharClick() { close(); }
+
+bool TFrmCancItensMesa::teclaPressionada(QKeyEvent* evento)
+{
+    const int tecla = evento->key();
+    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    QWidget* foco = focusWidget();
+    if (foco == EdtComanda) {
+        if (tecla == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (enter) {
+            int t = tecla;
+            TeclaEnter(this, t);
+            return true;
+        }
+    } else if (foco == DBGrid2) {
+        if (tecla == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (enter) {
+            CancelaItem();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- looking the tab up ----------------------------------------------------------------------
+
+void TFrmCancItensMesa::EdtComandaExit()
+{
+    const QString numero = EdtComanda->text();
+    if (numero.isEmpty())
+        return;
+    DadosMesas& d = dados();
+    ConjuntoDados& mesas = *d.CdsMesas;
+    if (!mesas.ativo() || !mesas.localiza(QStringLiteral("NUMERO_MESA"), numero)) {
+        Aviso(kTitulo, QStringLiteral("Não foi localizdo a comando para o numero informado"));
+        EdtComanda->selectAll();
+        EdtComanda->setFocus();
+        return;
+    }
+    int idAberta = 0;
+    if (d.LocalizaMesaAberta(mesas.inteiro(QStringLiteral("ID")), &idAberta)) {
+        d.Dados_MesasItens(idAberta);
+        MostraTotalMesa();
+    }
+}
+
+void TFrmCancItensMesa::MostraTotalMesa()
+{
+    DadosMesas& d = dados();
+    const ConjuntoDados& mesas = *d.CdsMesas;
+    if (!mesas.ativo() || mesas.vazio())
+        return;
+    int idAberta = 0;
+    if (!d.LocalizaMesaAberta(mesas.inteiro(QStringLiteral("ID")), &idAberta))
+        return;
+    LbValor->setText(FormataNumeroMascara(d.TotalItensMesa(idAberta), QStringLiteral("0.00"), LocalRegional()));
+}
+
+// ---- cancelling --------------------------------------------------------------------------------
+
+void TFrmCancItensMesa::CancelaItem()
+{
+    DadosMesas& d = dados();
+    ConjuntoDados& itens = *d.CdsMesasItens;
+    if (!itens.ativo() || itens.vazio())
+        return;
+    if (itens.texto(QStringLiteral("CANCELADO")) == QLatin1String("S")) {
+        Informacao(kTitulo, QStringLiteral("O item selecionado já esta cancelado!"));
+        return;
+    }
+    if (!Confirma(QStringLiteral("Confirma o cancelamendo do item selecionado?"), true))
+        return;
+
+    const int idItem = itens.inteiro(QStringLiteral("ID"));
+    const int idMesa = itens.inteiro(QStringLiteral("ID_MESA"));
+    itens.edita();
+    itens.defineValor(QStringLiteral("CANCELADO"), QStringLiteral("S"));
+    if (!GravaComNovaTentativa(itens)) {
+        // Nothing was written: show the item as the database has it, still chosen, so the
+        // waiter can try again.
+        CancelaAlteracoes(itens);
+        recarregaItens(idMesa, idItem);
+        Aviso(kTitulo, QStringLiteral("O cancelamento do item não foi gravado no banco de dados. "
+                                      "Nada foi alterado; tente novamente."));
+        DBGrid2->setFocus();
+        return;
+    }
+
+    // The tab's total, then the list read again: one read of the items for both.
+    bool totalGravado;
+    {
+        DadosMesas::AdiaItens adia(d);
+        totalGravado = gravaTotalMesa(idMesa);
+        d.Dados_MesasItens(idMesa);
+    }
+    itens.localiza(QStringLiteral("ID"), idItem);
+    if (!totalGravado)
+        Aviso(kTitulo, QStringLiteral("O item foi cancelado, mas o novo total da comanda não foi gravado. "
+                                      "Ele será corrigido na próxima atualização das comandas."));
+    MostraTotalMesa();
+}
+
+bool TFrmCancItensMesa::gravaTotalMesa(int idMesaAberta)
+{
+    DadosMesas& d = dados();
+    ConjuntoDados& abertas = *d.CdsMesasAbertas;
+    if (abertas.ativo() && abertas.localiza(QStringLiteral("ID"), idMesaAberta)) {
+        abertas.edita();
+        abertas.defineValor(QStringLiteral("VALOR"), d.TotalItensMesa(idMesaAberta));
+        if (GravaComNovaTentativa(abertas))
+            return true;
+        CancelaAlteracoes(abertas);
+        return false;
+    }
+    // A tab opened elsewhere after the board read its list: stored straight by key.
+    ConexaoBD* con = abertas.conexao();
+    try {
+        con->executa(QStringLiteral("update mesas_abertas set valor = :pValor\nwhere mesas_abertas.id = :pID"),
+                     {{QStringLiteral("pValor"), d.TotalItensMesa(idMesaAberta)}, {QStringLiteral("pID"), idMesaAberta}});
+        return true;
+    } catch (const ErroBanco& e) {
+        GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("CancelaItem MESAS_ABERTAS"), e.mensagem());
+        return false;
+    }
+}
+
+void TFrmCancItensMesa::recarregaItens(int idMesaAberta, int idItem)
+{
+    DadosMesas& d = dados();
+    if (d.Dados_MesasItens(idMesaAberta))
+        d.CdsMesasItens->localiza(QStringLiteral("ID"), idItem);
+}
+
+// ---- opening from the board --------------------------------------------------------------------
+
+void AbreCancelamentoItens(TFrmMovMesas& quadro)
+{
+    auto janela = std::make_unique<TFrmCancItensMesa>(&quadro);
+    janela->setAttribute(Qt::WA_DeleteOnClose, false);
+    janela->EdtComanda->setText(quadro.sMesaSelecionada);
+    janela->EdtComandaExit();
+    janela->exec();
+}

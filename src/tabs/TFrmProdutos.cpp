@@ -1,0 +1,221 @@
+// The product search's commands: the statement, the sort, choosing, the keys.
+#include "TFrmProdutos.h"
+
+#include "Aborto.h"
+#include "ConjuntoDados.h"
+#include "Globais.h"
+#include "Gravacao.h"
+#include "ModeloDados.h"
+#include "TDmProduto.h"
+#include "TecladoTela.h"
+#include "TrataException.h"
+#include "uLibrary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+
+namespace {
+const QString FormatoQuantidade = QStringLiteral("###,###,###0.000");
+
+// Busy cursor for as long as a search or a sort runs.
+struct CursorOcupado {
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+TFrmProdutos::~TFrmProdutos() = default;
+
+int TFrmProdutos::Consulta(QWidget* dono)
+{
+    TFrmProdutos janela(dono);
+    janela.sIDProd = 0;
+    janela.exec();
+    return janela.sIDProd;
+}
+
+void TFrmProdutos::showEvent(QShowEvent* evento)
+{
+    if (!evento->spontaneous())
+        preencheTela();
+    TFrmPadrao::showEvent(evento);   // fixes the size and centres
+    if (!evento->spontaneous()) {
+        // Maximised: once the frame is known, the frame rather than the client area fills
+        // the work area.
+        QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect moldura = frameGeometry(), cliente = geometry();
+        const QMargins margens(cliente.left() - moldura.left(), cliente.top() - moldura.top(),
+                               moldura.right() - cliente.right(), moldura.bottom() - cliente.bottom());
+        if (tela && !margens.isNull()) {
+            const QRect area = tela->availableGeometry();
+            setFixedSize(area.size().shrunkBy(margens));
+            move(area.topLeft());
+        }
+        protegido([this] { FormShow(); });
+    }
+}
+
+void TFrmProdutos::preencheTela()
+{
+    QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(tela->availableGeometry().size());
+}
+
+void TFrmProdutos::FormShow()
+{
+    CdsConsulta->fecha();
+    Edtlocalizar->setFocus();
+    ligaGrupos();
+    if (DmProduto)
+        DmProduto->Dados_Grupo();
+    // Nothing chosen in the group list at start, as a lookup list without a value.
+    ComboGrupo->setCurrentIndex(-1);
+}
+
+void TFrmProdutos::fechaDataSets() { FechaDataSets(this); }
+
+void TFrmProdutos::ActLocalizarExecute()
+{
+    CursorOcupado ocupado;
+    ConjuntoDados& d = *CdsConsulta;
+    d.fecha();
+    d.limpaParametros();
+
+    QStringList sql{
+        QStringLiteral("select produtos.id,produtos.EAN13,produtos.descricao,"),
+        QStringLiteral("produtos.referencia,produtos.unidade,"),
+        QStringLiteral("estoque.quantidade,produtos.preco_venda,"),
+        QStringLiteral("produtos.ippt,produtos.iat,produtos.ALIQUOTA_ICMS,"),
+        QStringLiteral("a.cst_interno,a.cfop_interno from produtos"),
+        QStringLiteral("left outer join estoque on (estoque.idproduto = produtos.id and"),
+        QString(28, u' ') + QStringLiteral("estoque.idempresa = :pIDEmpresa)"),
+        QStringLiteral("left outer join grupo on produtos.grupo = grupo.id"),
+        QStringLiteral("left outer join produtos_classificacao a on a.id = produtos.clasificacao_fiscal"),
+        QStringLiteral("where produtos.ativo = :pAtivo"),
+    };
+    if (ChAtivoVenda->isChecked())
+        sql << QStringLiteral("and grupo.ativo_venda = 'T'");
+    const int modo = RadioTipo->indice();
+    switch (modo) {
+    case PorCodigo:
+        sql << QStringLiteral("and produtos.id = :pID");
+        break;
+    case PorDescricao:
+        sql << QStringLiteral("and upper(produtos.descricao) like :pLoc");
+        break;
+    case PorReferencia:
+        sql << QStringLiteral("and upper(produtos.referencia) like :pLoc");
+        break;
+    default:
+        break;
+    }
+    const int tipo = RadioTipoProd->indice();
+    if (tipo != Ambos)
+        sql << QStringLiteral("and produtos.tipoprod = :pTipo");
+    d.defineSql(sql);
+
+    d.defineParametro(QStringLiteral("pIDEmpresa"), IDEmpresaAtual);
+    d.defineParametro(QStringLiteral("pAtivo"), ChAtivos->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
+    const QString texto = Edtlocalizar->text();
+    if (modo == PorCodigo) {
+        bool ok = false;
+        const int id = texto.trimmed().toInt(&ok);
+        if (!ok)
+            throw ErroBanco(QStringLiteral("'%1' não é um valor inteiro válido.").arg(texto));
+        d.defineParametro(QStringLiteral("pID"), id);
+    } else {
+        d.defineParametro(QStringLiteral("pLoc"), QStringLiteral("%") + texto.toUpper() + QStringLiteral("%"));
+    }
+    if (tipo != Ambos)
+        d.defineParametro(QStringLiteral("pTipo"), tipo);
+
+    d.abre();
+    d.defineFormato(QStringLiteral("PRECO_VENDA"), FormatoQuantidade);
+    d.defineFormato(QStringLiteral("QUANTIDADE"), FormatoQuantidade);
+    sincronizaGrade();
+    GridProdutos->setFocus();
+}
+
+void TFrmProdutos::ActSelecionarExecute()
+{
+    if (!CdsConsulta->ativo())
+        throw ErroBanco(QStringLiteral("Operação não permitida em conjunto de dados fechado."));
+    sIDProd = CdsConsulta->vazio() ? 0 : CdsConsulta->inteiro(QStringLiteral("ID"));
+    accept();
+}
+
+void TFrmProdutos::ActEncerrarExecute() { reject(); }
+
+void TFrmProdutos::GridProdutosTitleClick(int coluna)
+{
+    const auto& colunas = DataProdutos->colunas();
+    if (coluna < 0 || coluna >= colunas.size())
+        return;
+    CursorOcupado ocupado;
+    OrdenaGrid(*CdsConsulta, colunas[coluna].campo, vOldOrder);
+    GridProdutos->horizontalHeader()->setSortIndicator(coluna, vOldOrder.isEmpty() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    sincronizaGrade();
+}
+
+void TFrmProdutos::SpbTecladoClick() { TouchKeyboard1->setVisible(!TouchKeyboard1->isVisible()); }
+
+void TFrmProdutos::sincronizaGrade()
+{
+    if (!CdsConsulta->ativo() || CdsConsulta->vazio())
+        return;
+    const QModelIndex atual = DataProdutos->index(CdsConsulta->posicao(), 0);
+    GridProdutos->setCurrentIndex(atual);
+    GridProdutos->scrollTo(atual);
+}
+
+bool TFrmProdutos::teclaPressionada(QKeyEvent* evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_Escape:
+        ActEncerrarExecute();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        QWidget* foco = focusWidget();
+        if (foco == Edtlocalizar || foco == ComboGrupo) {
+            SpbTecladoClick();
+            protegido([this] { ActLocalizarExecute(); });
+            return true;
+        }
+        if (foco == GridProdutos) {
+            protegido([this] { ActSelecionarExecute(); });
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void TFrmProdutos::protegido(const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (const AbortoSilencioso&) {
+    } catch (const std::exception& e) {
+        // As the application's handler does with an error that escapes an event handler.
+        const QString mensagem = QString::fromUtf8(e.what());
+        if (TException* t = TException::instancia())
+            t->ExibeException(this, mensagem);
+        else
+            GravaLogErro(QStringLiteral("Produtos"), windowTitle(), mensagem);
+    }
+}
