@@ -3,6 +3,7 @@
 #include "Janelas.h"
 #include "Programa.h"
 #include "TfrmConfiguracao.h"
+#include "TFrmAbreRegistra.h"
 #include "TrataException.h"
 #include "TransferenciaItem.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     DefineAberturaConfiguracao([](QWidget* dono) { ExibeFormModal<TfrmConfiguracao>(dono); });
     // The board's commands open their dialogs through these hooks.
     InstalaDialogosCancelamentoTransferencia();
+    InstalaDialogoRegistro();
     int resultado = 0;
     {
         Programa programa;

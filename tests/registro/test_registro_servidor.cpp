@@ -1,0 +1,253 @@
+// Two or more stations on the Firebird server confirming the first item of the same numbers
+// at the same moment: one open tab per number, every item on it, VALOR their sum. Needs the
+// test server (CM_FB_SERVIDOR, ISC_USER, ISC_PASSWORD).
+//
+// The stations are separate processes (this program started again with --estacao), each
+// with its own connection and data sets, as on separate machines.
+#include "ApoioRegistro.h"
+#include "TFrmAbreRegistraGravacao.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QTableView>
+#include <QProcess>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace registro;
+
+namespace {
+
+QString servidor() { return qEnvironmentVariable("CM_FB_SERVIDOR"); }
+QString usuario() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
+QString senha() { return qEnvironmentVariable("ISC_PASSWORD"); }
+
+std::unique_ptr<ConexaoBD> conectaServidor(const QString& banco)
+{
+    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
+    c->configura(banco, usuario(), senha());
+    QString erro;
+    if (!c->abre(&erro))
+        throw ErroBanco(erro);
+    return c;
+}
+
+// A database file the server can read: built with the embedded engine, in a folder open to
+// the server's user.
+QString bancoNoServidor(QTemporaryDir& pasta)
+{
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString arquivo = BancoTeste::copia(apoio::modeloDemo(), pasta.path());
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                       | QFile::ReadOther | QFile::WriteOther);
+    return servidor() + u':' + arquivo;
+}
+
+// --estacao <banco> <arquivo de largada> <produto> <números separados por vírgula>
+// Waits for the start file, then registers one item of the product on each number through
+// the registration's write step, and prints "número tentativas abriu" per number.
+int estacao(const QStringList& args)
+{
+    const QString banco = args.value(2), largada = args.value(3);
+    const int produto = args.value(4).toInt();
+    const QStringList numeros = args.value(5).split(u',');
+    try {
+        auto con = conectaServidor(banco);
+        gConexaoDados = gConexaoRetaguarda = con.get();
+        QObject dono;
+        DadosMesas dm(con.get(), con.get(), &dono);
+        DmMesas = &dm;
+        const double preco = con->valor(QStringLiteral("select preco_venda from produtos where id = :p"),
+                                        {{QStringLiteral("p"), produto}}).toDouble();
+        QVector<int> ids;
+        for (const QString& n : numeros)
+            ids << apoio::idDoNumero(*con, n);
+        dm.Dados_MesasAbertas();
+        dm.Dados_MesasItens(0);
+
+        // Everyone starts at the moment written in the start file.
+        qint64 inicio = 0;
+        while (inicio == 0) {
+            QFile f(largada);
+            if (f.open(QIODevice::ReadOnly))
+                inicio = f.readAll().trimmed().toLongLong();
+            if (inicio == 0)
+                QThread::msleep(5);
+        }
+        while (QDateTime::currentMSecsSinceEpoch() < inicio)
+            QThread::usleep(200);
+
+        int falhas = 0;
+        for (int i = 0; i < numeros.size(); ++i) {
+            ItemRegistro item;
+            item.idMesa = ids[i];
+            item.numeroMesa = numeros[i];
+            item.idProduto = produto;
+            item.descricao = QStringLiteral("ITEM %1").arg(produto);
+            item.quant = 1;
+            item.preco = preco;
+            const ResultadoRegistro r = GravaItemComanda(dm, item);
+            if (r.situacao != ResultadoRegistro::Situacao::Gravado) {
+                ++falhas;
+                std::fprintf(stderr, "%s: %s\n", qPrintable(numeros[i]), qPrintable(r.erro));
+            }
+            std::printf("%s %d %d\n", qPrintable(numeros[i]), r.tentativas, r.abriuComanda ? 1 : 0);
+        }
+        std::fflush(stdout);
+        DmMesas = nullptr;
+        gConexaoDados = gConexaoRetaguarda = nullptr;
+        return falhas == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
+
+} // namespace
+
+class TestRegistroServidor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (servidor().isEmpty() || senha().isEmpty())
+            QSKIP("Sem servidor Firebird de teste (CM_FB_SERVIDOR e ISC_PASSWORD não definidos).");
+    }
+
+    // Four stations, the first items of the same ten numbers, all starting at once.
+    void confirmamAoMesmoTempo()
+    {
+        QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
+        const QString banco = bancoNoServidor(pasta);
+        const QString largada = pasta.filePath(QStringLiteral("largada"));
+        const QList<int> produtos{123, 130, 147, 154};
+        QStringList numeros;
+        for (int n = 21; n <= 30; ++n)
+            numeros << QString::number(n);
+
+        std::vector<std::unique_ptr<QProcess>> estacoes;
+        for (int produto : produtos) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::SeparateChannels);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--estacao"), banco, largada, QString::number(produto), numeros.join(u',')});
+            QVERIFY(p->waitForStarted(10000));
+            estacoes.push_back(std::move(p));
+        }
+        {
+            QFile f(largada);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 2000));
+        }
+        int esperas = 0, aberturas = 0;
+        for (auto& p : estacoes) {
+            QVERIFY(p->waitForFinished(120000));
+            const QString erros = QString::fromLocal8Bit(p->readAllStandardError());
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(erros));
+            const QStringList linhas = QString::fromLocal8Bit(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(linhas.size(), numeros.size());
+            for (const QString& l : linhas) {
+                const QStringList c = l.split(u' ');
+                esperas += c.value(1).toInt() - 1;
+                aberturas += c.value(2).toInt();
+            }
+        }
+        qInfo("%d transações refeitas depois de esperar por outra estação", esperas);
+
+        auto confere = conectaServidor(banco);
+        QCOMPARE(aberturas, numeros.size());   // one station opened each number's tab
+        for (const QString& n : numeros) {
+            QSqlQuery& q = confere->executa(QStringLiteral(
+                "select m.id, m.valor,"
+                " (select count(*) from mesas_itens i where i.id_mesa = m.id),"
+                " (select sum(i.preco_total) from mesas_itens i where i.id_mesa = m.id and i.cancelado = 'N')"
+                " from mesas_abertas m where m.numero_mesa = :pN"),
+                {{QStringLiteral("pN"), n}});
+            int tabs = 0;
+            while (q.next()) {
+                ++tabs;
+                QCOMPARE(q.value(2).toInt(), int(produtos.size()));
+                QCOMPARE(q.value(1).toDouble(), q.value(3).toDouble());
+            }
+            q.finish();
+            QVERIFY2(tabs == 1, qPrintable(QStringLiteral("número %1 com %2 comandas abertas").arg(n).arg(tabs)));
+        }
+    }
+
+    // The waiter confirms while another station holds the number, opening its tab: the
+    // confirmation waits, then adds to that tab, and the dialog shows it.
+    void esperaPelaOutraEstacao()
+    {
+        QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
+        const QString banco = bancoNoServidor(pasta);
+        Estacao e;
+        e.abre(banco);   // the station's own connections, now to the server
+
+        auto dlg = cria(QStringLiteral("tela"));
+        mostra(*dlg);
+        digita(QStringLiteral("31"));
+        tecla(Qt::Key_Return);
+        digita(QStringLiteral("130"));
+        tecla(Qt::Key_Return);
+        digita(QStringLiteral("2"));
+        tecla(Qt::Key_Return);
+        QCOMPARE(dlg->sIDMesa, 0);   // no tab yet: this confirmation would open it
+
+        std::atomic<int> fase{0};
+        int idOutra = 0;
+        QString erroOutra;
+        std::thread outra([&] {
+            try {
+                auto c = conectaServidor(banco);
+                c->iniciaTransacao();
+                QSqlQuery& trava = c->executa(QStringLiteral("select id from mesas where numero_mesa = '31' with lock"));
+                trava.next();
+                trava.finish();
+                idOutra = apoio::abreMesa(*c, QStringLiteral("31"), {{123, 1, 10.0, QStringLiteral("N"), {}}}, 10.0);
+                fase = 1;
+                QThread::msleep(700);   // the waiter presses Enter meanwhile
+                c->confirmaTransacao();
+            } catch (const std::exception& ex) {
+                erroOutra = QString::fromStdString(ex.what());
+                fase = 1;
+            }
+        });
+        while (fase == 0)
+            QThread::msleep(5);
+        tecla(Qt::Key_Return);
+        outra.join();
+        QVERIFY2(erroOutra.isEmpty(), qPrintable(erroOutra));
+        QVERIFY2(e.caixas->registros().empty(), qPrintable(e.caixas->textos().join(u'|')));
+
+        const auto tabs = e.comandas(QStringLiteral("31"));
+        QCOMPARE(tabs.size(), 1);
+        QCOMPARE(tabs[0].id, idOutra);
+        QCOMPARE(tabs[0].valor, 10.0 + 2 * e.preco(130));
+        QCOMPARE(e.itens(idOutra).size(), 2);
+        QCOMPARE(dlg->sIDMesa, idOutra);
+        QVERIFY(!dlg->EdtComanda->isEnabled());
+        QCOMPARE(dlg->LbValor->text(), dinheiro(10.0 + 2 * e.preco(130)));
+        QCOMPARE(dlg->DBGrid1->model()->rowCount(), 2);
+        dlg->close();
+        dlg.reset();
+        e.fecha();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--estacao") == 0) {
+        QCoreApplication app(argc, argv);
+        return estacao(app.arguments());
+    }
+    apoio::telaDeTablet();
+    QApplication app(argc, argv);
+    TestRegistroServidor teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "test_registro_servidor.moc"
