@@ -3,6 +3,10 @@
 #include "Ambiente.h"
 #include "Mascara.h"
 
+#include <QTableView>
+#include <QItemSelectionModel>
+#include <memory>
+
 ModeloDados::ModeloDados(ConjuntoDados* dados, QObject* parent)
     : QAbstractTableModel(parent), m_dados(dados), m_local(LocalRegional())
 {
@@ -100,4 +104,30 @@ QVariant ModeloDados::headerData(int section, Qt::Orientation orientation, int r
     if (!m_colunas.isEmpty())
         return section < m_colunas.size() ? m_colunas[section].titulo : QVariant();
     return section < m_dados->quantidadeCampos() ? m_dados->campo(section).nome : QVariant();
+}
+
+void LigaCursorGrade(QTableView* grade, ConjuntoDados* dados, bool mostraJa)
+{
+    // Set while the grid follows the data set, so the grid's own signal does not move it back.
+    auto sincronizando = std::make_shared<bool>(false);
+    auto mostraLinha = [grade, dados, sincronizando] {
+        *sincronizando = true;
+        if (dados->ativo() && dados->posicao() >= 0)
+            grade->selectRow(dados->posicao());
+        else
+            grade->clearSelection();
+        *sincronizando = false;
+    };
+    QObject::connect(dados, &ConjuntoDados::reiniciado, grade, mostraLinha);
+    QObject::connect(dados, &ConjuntoDados::estadoAlterado, grade, mostraLinha);
+    QObject::connect(dados, &ConjuntoDados::posicaoAlterada, grade, mostraLinha);
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
+                     [dados, sincronizando](const QModelIndex& atual) {
+                         if (*sincronizando || !atual.isValid() || !dados->ativo())
+                             return;
+                         if (dados->posicao() != atual.row())
+                             dados->movePara(atual.row());
+                     });
+    if (mostraJa)
+        mostraLinha();
 }

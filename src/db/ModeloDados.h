@@ -8,6 +8,12 @@
 #include <QLocale>
 #include <functional>
 
+class QTableView;
+
+// Keeps a grid's current row and the data set's cursor in step, both ways. The grid must
+// already show a model over `dados`. With `mostraJa`, the grid takes the cursor's row now.
+void LigaCursorGrade(QTableView* grade, ConjuntoDados* dados, bool mostraJa);
+
 class ModeloDados : public QAbstractTableModel {
     Q_OBJECT
 public:

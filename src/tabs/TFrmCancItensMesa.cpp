@@ -194,25 +194,7 @@ void TFrmCancItensMesa::ligaDados()
     }
 
     // The list's current row is the item data set's current row, both ways.
-    auto mostraLinha = [this, itens] {
-        m_sincronizando = true;
-        if (itens->ativo() && itens->posicao() >= 0)
-            DBGrid2->selectRow(itens->posicao());
-        else
-            DBGrid2->clearSelection();
-        m_sincronizando = false;
-    };
-    connect(itens, &ConjuntoDados::reiniciado, this, mostraLinha);
-    connect(itens, &ConjuntoDados::estadoAlterado, this, mostraLinha);
-    connect(itens, &ConjuntoDados::posicaoAlterada, this, mostraLinha);
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, itens](const QModelIndex& atual) {
-                if (m_sincronizando || !atual.isValid() || !itens->ativo())
-                    return;
-                if (itens->posicao() != atual.row())
-                    itens->movePara(atual.row());
-            });
-    mostraLinha();
+    LigaCursorGrade(DBGrid2, itens, true);
 }
 
 // ---- showing and keys ----------------------------------------------------------------------

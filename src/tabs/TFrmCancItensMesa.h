@@ -45,7 +45,6 @@ private:
     void recarregaItens(int idMesaAberta, int idItem);
 
     ModeloDados* m_modelo = nullptr;
-    bool m_sincronizando = false;
     bool m_fechando = false;
 };
 

@@ -106,7 +106,6 @@ private:
     QLabel* m_paineis[2] = {};
     ModeloDados* m_modeloItens = nullptr;
     ModeloDados* m_modeloMesas = nullptr;
-    bool m_sincronizandoGrade = false;
 };
 
 class TFrmMovMesasTB : public TFrmMovMesas {

@@ -312,25 +312,7 @@ void TFrmMovMesas::ligaDados()
     }
 
     // The grid's current row is the item data set's current row, both ways.
-    ConjuntoDados* itens = d.CdsMesasItens;
-    auto mostraLinha = [this, itens] {
-        m_sincronizandoGrade = true;
-        if (itens->ativo() && itens->posicao() >= 0)
-            DBGrid2->selectRow(itens->posicao());
-        else
-            DBGrid2->clearSelection();
-        m_sincronizandoGrade = false;
-    };
-    connect(itens, &ConjuntoDados::reiniciado, this, mostraLinha);
-    connect(itens, &ConjuntoDados::estadoAlterado, this, mostraLinha);
-    connect(itens, &ConjuntoDados::posicaoAlterada, this, mostraLinha);
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, itens](const QModelIndex& atual) {
-                if (m_sincronizandoGrade || !atual.isValid() || !itens->ativo())
-                    return;
-                if (itens->posicao() != atual.row())
-                    itens->movePara(atual.row());
-            });
+    LigaCursorGrade(DBGrid2, d.CdsMesasItens, false);
 
     // The transfer list: every registered number with its description.
     ConjuntoDados* mesas = d.CdsMesas;
