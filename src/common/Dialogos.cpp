@@ -1,71 +1,36 @@
 #include "Dialogos.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
+#include "uLibrary.h"
 
 namespace {
 Dialogos* g_servico = nullptr;
+Dialogos* g_padrao = nullptr;
 
-QMessageBox::StandardButton paraBotao(RespostaDialogo r)
-{
-    switch (r) {
-    case RespostaDialogo::Ok: return QMessageBox::Ok;
-    case RespostaDialogo::Cancelar: return QMessageBox::Cancel;
-    case RespostaDialogo::Sim: return QMessageBox::Yes;
-    case RespostaDialogo::Nao: return QMessageBox::No;
+// Without a screen (command-line tools, services) nobody can answer: the box is written to the
+// dated log and its default button answers; an input box is cancelled.
+class DialogosSemTela final : public Dialogos {
+public:
+    RespostaDialogo mensagem(IconeDialogo, const QString& titulo, const QString& texto, BotoesDialogo,
+                             RespostaDialogo padrao) override
+    {
+        GravaLogErro(QStringLiteral("Mensagens"), titulo, texto);
+        return padrao;
     }
-    return QMessageBox::Ok;
-}
+    bool entrada(const QString&, const QString&, QString&) override { return false; }
+};
 } // namespace
 
 Dialogos& ServicoDialogos()
 {
-    static DialogosQt qt;
-    return g_servico ? *g_servico : qt;
+    static DialogosSemTela semTela;
+    if (g_servico)
+        return *g_servico;
+    return g_padrao ? *g_padrao : semTela;
 }
 
 void DefineServicoDialogos(Dialogos* servico) { g_servico = servico; }
 
-RespostaDialogo DialogosQt::mensagem(IconeDialogo icone, const QString& titulo, const QString& texto,
-                                     BotoesDialogo botoes, RespostaDialogo padrao)
-{
-    QMessageBox caixa(QApplication::activeWindow());
-    caixa.setWindowTitle(titulo);
-    caixa.setText(texto);
-    switch (icone) {
-    case IconeDialogo::Nenhum: caixa.setIcon(QMessageBox::NoIcon); break;
-    case IconeDialogo::Informacao: caixa.setIcon(QMessageBox::Information); break;
-    case IconeDialogo::Aviso: caixa.setIcon(QMessageBox::Warning); break;
-    case IconeDialogo::Erro: caixa.setIcon(QMessageBox::Critical); break;
-    case IconeDialogo::Pergunta: caixa.setIcon(QMessageBox::Question); break;
-    }
-    switch (botoes) {
-    case BotoesDialogo::Ok: caixa.setStandardButtons(QMessageBox::Ok); break;
-    case BotoesDialogo::OkCancelar: caixa.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case BotoesDialogo::SimNao: caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case BotoesDialogo::SimNaoCancelar:
-        caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    caixa.setDefaultButton(paraBotao(padrao));
-    switch (caixa.exec()) {
-    case QMessageBox::Yes: return RespostaDialogo::Sim;
-    case QMessageBox::No: return RespostaDialogo::Nao;
-    case QMessageBox::Cancel: return RespostaDialogo::Cancelar;
-    default: return botoes == BotoesDialogo::SimNao ? RespostaDialogo::Nao : RespostaDialogo::Ok;
-    }
-}
-
-bool DialogosQt::entrada(const QString& titulo, const QString& rotulo, QString& valor)
-{
-    bool ok = false;
-    const QString lido = QInputDialog::getText(QApplication::activeWindow(), titulo, rotulo,
-                                               QLineEdit::Normal, valor, &ok);
-    if (ok)
-        valor = lido;
-    return ok;
-}
+void DefineServicoDialogosPadrao(Dialogos* servico) { g_padrao = servico; }
 
 DialogosRoteirizados::DialogosRoteirizados() : m_anterior(g_servico) { g_servico = this; }
 

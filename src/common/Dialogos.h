@@ -21,18 +21,14 @@ public:
     virtual bool entrada(const QString& titulo, const QString& rotulo, QString& valor) = 0;
 };
 
-// The service in use. Defaults to the Qt implementation.
+// The service in use: the one set by DefineServicoDialogos, else the default one (the
+// windows' boxes once the program with a screen installs them), else a service without screen
+// that logs each box and answers its default button.
 Dialogos& ServicoDialogos();
-// Replaces the service (not owned); nullptr restores the Qt implementation.
+// Replaces the service (not owned); nullptr restores the default.
 void DefineServicoDialogos(Dialogos* servico);
-
-// Qt message boxes.
-class DialogosQt final : public Dialogos {
-public:
-    RespostaDialogo mensagem(IconeDialogo, const QString&, const QString&, BotoesDialogo,
-                             RespostaDialogo) override;
-    bool entrada(const QString& titulo, const QString& rotulo, QString& valor) override;
-};
+// The default service (not owned); set once by a program with a screen.
+void DefineServicoDialogosPadrao(Dialogos* servico);
 
 // Records every box and answers from a script; with the script empty, answers the box's
 // default button (and cancels input boxes).

@@ -1,11 +1,10 @@
 #pragma once
 // The shared routines every module and window uses: text, numbers, dates, the
-// workstation, message boxes, the wait window and the dated error log.
+// workstation, message boxes, the wait window and the dated error log. No widget here:
+// the windows' own helpers live in the window layer (Janelas.h).
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
-class QWidget;
 
 // ---- Text (Texto.cpp) ----
 
@@ -72,13 +71,12 @@ void Aviso(const QString& titulo, const QString& mensagem);
 void Informacao(const QString& titulo, const QString& mensagem);
 void Erro(const QString& titulo, const QString& mensagem);
 
-// ---- Windows (Aguarde.cpp, Janelas.cpp) ----
+// ---- Wait window (ServicosTela.cpp; shown by the window layer) ----
 
 // Shows (with `mensagem` in its bottom panel) or removes the single wait window,
 // then lets pending window messages run so it is drawn or gone before long work goes on.
+// Does nothing in a program without a screen.
 void MostraAguarde(bool exibe, const QString& mensagem = {});
-// Enter on any control but a grid: `tecla` becomes 0 and focus goes to the next control.
-void TeclaEnter(QWidget* janela, int& tecla);
 
 // ---- Error logs (LogErro.cpp) ----
 

@@ -7,12 +7,6 @@
 #include "Globais.h"
 #include "uLibrary.h"
 
-ConexaoBD* gConexaoDados = nullptr;
-ConexaoBD* gConexaoRetaguarda = nullptr;
-ConexaoBD* gConexaoSequencia = nullptr;
-ConexaoBD* gConexaoServidor = nullptr;
-int IDEmpresaAtual = 0;
-
 bool GravaAlteracoes(ConjuntoDados& dados)
 {
     if (!dados.ativo())

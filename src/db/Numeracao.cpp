@@ -2,9 +2,10 @@
 #include "Numeracao.h"
 
 #include "Ambiente.h"
-#include "FrmMensagemProd.h"
 #include "Globais.h"
+#include "GuardaTransacao.h"
 #include "IniArquivo.h"
+#include "ServicosTela.h"
 #include "TDmConexao.h"
 #include "uLibrary.h"
 
@@ -102,7 +103,10 @@ QString literalHoje()
 int ProximoID(const QString& chave)
 {
     validaNome(chave);
-    return conexaoDados().valor(QStringLiteral("SELECT GEN_ID(") + chave + QStringLiteral("_ID,1) FROM RDB$DATABASE")).toInt();
+    // Inside a guarded write the identifier comes from that write's own database.
+    ConexaoBD* emCurso = GuardaTransacao::conexaoAtual();
+    ConexaoBD& c = emCurso ? *emCurso : conexaoDados();
+    return c.valor(QStringLiteral("SELECT GEN_ID(") + chave + QStringLiteral("_ID,1) FROM RDB$DATABASE")).toInt();
 }
 
 int ProximoIDMaximo(const QString& tabela)
@@ -184,9 +188,13 @@ void TDmConexao::Sequencializa()
         }
     } catch (const std::exception& e) {
         cursor.restaura();
-        if (modoServidor)
-            TFrmMensageemProd::Exibe(QStringLiteral("Falha sequencial, informe ao suporte. Seq. restantes: ") + n(livres));
-        else
+        if (modoServidor) {
+            const QString aviso = QStringLiteral("Falha sequencial, informe ao suporte. Seq. restantes: ") + n(livres);
+            if (Tela().faixaAviso)
+                Tela().faixaAviso(aviso);
+            else
+                GravaLogErro(QStringLiteral("Sequencia"), QStringLiteral("Sequencializa"), aviso);
+        } else
             Aviso(QStringLiteral("Atenção"),
                   QStringLiteral("Houve uma falha ao processar geração dos novos sequências junto ao servidor. Contate o suporte e informe.\nFalha: ")
                       + textoDe(e));

@@ -3,10 +3,9 @@
 #include "Ambiente.h"
 #include "Globais.h"
 #include "IniArquivo.h"
+#include "ServicosTela.h"
 #include "uLibrary.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <atomic>
 
@@ -51,17 +50,17 @@ void separaPorta(const QString& endereco, QString& host, int& porta)
 CursorBanco::CursorBanco()
 {
     // Without a screen (command-line tools) there is no cursor to change.
-    m_ativo = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    m_ativo = static_cast<bool>(Tela().cursorEspera);
     if (m_ativo)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        Tela().cursorEspera(true);
 }
 
 CursorBanco::~CursorBanco() { restaura(); }
 
 void CursorBanco::restaura()
 {
-    if (m_ativo)
-        QGuiApplication::restoreOverrideCursor();
+    if (m_ativo && Tela().cursorEspera)
+        Tela().cursorEspera(false);
     m_ativo = false;
 }
 

@@ -11,14 +11,15 @@
 #include "Mascara.h"
 #include "ModeloDados.h"
 #include "TDmProduto.h"
-#include "TFrmAbreRegistraCodigos.h"
-#include "TFrmAbreRegistraGravacao.h"
+#include "CodigosComanda.h"
+#include "GravacaoItem.h"
 #include "TFrmMovMesas.h"
 #include "TFrmProdutos.h"
 #include "TFuncoesPAF.h"
 #include "TecladoVirtual.h"
 #include "TfrmIncluiVendedor.h"
 #include "Ambiente.h"
+#include "Janelas.h"
 #include "uLibrary.h"
 
 #include <QApplication>

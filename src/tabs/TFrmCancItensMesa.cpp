@@ -1,13 +1,14 @@
 #include "TFrmCancItensMesa.h"
 
 #include "Ambiente.h"
+#include "CancelamentoItem.h"
 #include "DadosMesas.h"
-#include "Gravacao.h"
 #include "IconesQuadro.h"
 #include "Mascara.h"
 #include "ModeloDados.h"
 #include "TFrmMovMesas.h"
 #include "TransferenciaItem.h"
+#include "Janelas.h"
 #include "uLibrary.h"
 
 #include <QApplication>
@@ -303,55 +304,19 @@ void TFrmCancItensMesa::CancelaItem()
 
     const int idItem = itens.inteiro(QStringLiteral("ID"));
     const int idMesa = itens.inteiro(QStringLiteral("ID_MESA"));
-    itens.edita();
-    itens.defineValor(QStringLiteral("CANCELADO"), QStringLiteral("S"));
-    if (!GravaComNovaTentativa(itens)) {
-        // Nothing was written: show the item as the database has it, still chosen, so the
-        // waiter can try again.
-        CancelaAlteracoes(itens);
-        recarregaItens(idMesa, idItem);
-        Aviso(kTitulo, QStringLiteral("O cancelamento do item não foi gravado no banco de dados. "
-                                      "Nada foi alterado; tente novamente."));
+    ConexaoBD* con = itens.conexao();
+    const ResultadoCancelamento r = con ? CancelaItemComanda(*con, idItem) : ResultadoCancelamento{};
+    // The list shows the item as the database has it now, still chosen.
+    recarregaItens(r.idMesaAberta ? r.idMesaAberta : idMesa, idItem);
+    if (r.situacao == ResultadoCancelamento::Situacao::JaCancelado)
+        Informacao(kTitulo, MensagemCancelamento(r));
+    else if (r.situacao != ResultadoCancelamento::Situacao::Cancelado)
+        Aviso(kTitulo, MensagemCancelamento(r));
+    if (r.situacao != ResultadoCancelamento::Situacao::Cancelado) {
         DBGrid2->setFocus();
         return;
     }
-
-    // The tab's total, then the list read again: one read of the items for both.
-    bool totalGravado;
-    {
-        DadosMesas::AdiaItens adia(d);
-        totalGravado = gravaTotalMesa(idMesa);
-        d.Dados_MesasItens(idMesa);
-    }
-    itens.localiza(QStringLiteral("ID"), idItem);
-    if (!totalGravado)
-        Aviso(kTitulo, QStringLiteral("O item foi cancelado, mas o novo total da comanda não foi gravado. "
-                                      "Ele será corrigido na próxima atualização das comandas."));
     MostraTotalMesa();
-}
-
-bool TFrmCancItensMesa::gravaTotalMesa(int idMesaAberta)
-{
-    DadosMesas& d = dados();
-    ConjuntoDados& abertas = *d.CdsMesasAbertas;
-    if (abertas.ativo() && abertas.localiza(QStringLiteral("ID"), idMesaAberta)) {
-        abertas.edita();
-        abertas.defineValor(QStringLiteral("VALOR"), d.TotalItensMesa(idMesaAberta));
-        if (GravaComNovaTentativa(abertas))
-            return true;
-        CancelaAlteracoes(abertas);
-        return false;
-    }
-    // A tab opened elsewhere after the board read its list: stored straight by key.
-    ConexaoBD* con = abertas.conexao();
-    try {
-        con->executa(QStringLiteral("update mesas_abertas set valor = :pValor\nwhere mesas_abertas.id = :pID"),
-                     {{QStringLiteral("pValor"), d.TotalItensMesa(idMesaAberta)}, {QStringLiteral("pID"), idMesaAberta}});
-        return true;
-    } catch (const ErroBanco& e) {
-        GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("CancelaItem MESAS_ABERTAS"), e.mensagem());
-        return false;
-    }
 }
 
 void TFrmCancItensMesa::recarregaItens(int idMesaAberta, int idItem)

@@ -40,7 +40,6 @@ private:
     void ligaDados();
     // Stores VALOR of the tab `idMesaAberta` from the tab-total statement; false when the
     // database refused it.
-    bool gravaTotalMesa(int idMesaAberta);
     // The items of `idMesaAberta` again from the database, with the item `idItem` current.
     void recarregaItens(int idMesaAberta, int idItem);
 

@@ -1,6 +1,8 @@
 // The product search's commands: the statement, the sort, choosing, the keys.
 #include "TFrmProdutos.h"
 
+#include "ConsultaProdutos.h"
+
 #include "Aborto.h"
 #include "ConjuntoDados.h"
 #include "Globais.h"
@@ -93,53 +95,20 @@ void TFrmProdutos::ActLocalizarExecute()
     d.fecha();
     d.limpaParametros();
 
-    QStringList sql{
-        QStringLiteral("select produtos.id,produtos.EAN13,produtos.descricao,"),
-        QStringLiteral("produtos.referencia,produtos.unidade,"),
-        QStringLiteral("estoque.quantidade,produtos.preco_venda,"),
-        QStringLiteral("produtos.ippt,produtos.iat,produtos.ALIQUOTA_ICMS,"),
-        QStringLiteral("a.cst_interno,a.cfop_interno from produtos"),
-        QStringLiteral("left outer join estoque on (estoque.idproduto = produtos.id and"),
-        QString(28, u' ') + QStringLiteral("estoque.idempresa = :pIDEmpresa)"),
-        QStringLiteral("left outer join grupo on produtos.grupo = grupo.id"),
-        QStringLiteral("left outer join produtos_classificacao a on a.id = produtos.clasificacao_fiscal"),
-        QStringLiteral("where produtos.ativo = :pAtivo"),
-    };
-    if (ChAtivoVenda->isChecked())
-        sql << QStringLiteral("and grupo.ativo_venda = 'T'");
+    FiltroProdutos f;
     const int modo = RadioTipo->indice();
-    switch (modo) {
-    case PorCodigo:
-        sql << QStringLiteral("and produtos.id = :pID");
-        break;
-    case PorDescricao:
-        sql << QStringLiteral("and upper(produtos.descricao) like :pLoc");
-        break;
-    case PorReferencia:
-        sql << QStringLiteral("and upper(produtos.referencia) like :pLoc");
-        break;
-    default:
-        break;
-    }
-    const int tipo = RadioTipoProd->indice();
-    if (tipo != Ambos)
-        sql << QStringLiteral("and produtos.tipoprod = :pTipo");
-    d.defineSql(sql);
-
-    d.defineParametro(QStringLiteral("pIDEmpresa"), IDEmpresaAtual);
-    d.defineParametro(QStringLiteral("pAtivo"), ChAtivos->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
-    const QString texto = Edtlocalizar->text();
-    if (modo == PorCodigo) {
-        bool ok = false;
-        const int id = texto.trimmed().toInt(&ok);
-        if (!ok)
-            throw ErroBanco(QStringLiteral("'%1' não é um valor inteiro válido.").arg(texto));
-        d.defineParametro(QStringLiteral("pID"), id);
-    } else {
-        d.defineParametro(QStringLiteral("pLoc"), QStringLiteral("%") + texto.toUpper() + QStringLiteral("%"));
-    }
-    if (tipo != Ambos)
-        d.defineParametro(QStringLiteral("pTipo"), tipo);
+    f.modo = modo == PorCodigo       ? FiltroProdutos::Modo::PorCodigo
+           : modo == PorReferencia   ? FiltroProdutos::Modo::PorReferencia
+                                     : FiltroProdutos::Modo::PorDescricao;
+    f.texto = Edtlocalizar->text();
+    f.ativos = ChAtivos->isChecked();
+    f.ativoVenda = ChAtivoVenda->isChecked();
+    f.tipo = RadioTipoProd->indice();
+    f.idEmpresa = IDEmpresaAtual;
+    const ConsultaProdutos consulta = MontaConsultaProdutos(f);
+    d.defineSql(consulta.sql);
+    for (auto p = consulta.parametros.cbegin(); p != consulta.parametros.cend(); ++p)
+        d.defineParametro(p.key(), p.value());
 
     d.abre();
     d.defineFormato(QStringLiteral("PRECO_VENDA"), FormatoQuantidade);

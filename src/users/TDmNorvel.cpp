@@ -25,7 +25,7 @@ void Assina(ConjuntoDados& d) { d.defineValor(QStringLiteral("MD5REGISTRO"), Ass
 
 TDmNorvel::TDmNorvel(TDmConexao& conexao, QObject* parent)
     : QObject(parent),
-      DadosMesas(&conexao.ConexaoDBX, &conexao.ConexaoRet, this),
+      m_mesas(std::make_unique<DadosMesas>(&conexao.ConexaoDBX, &conexao.ConexaoRet, this)),
       CdsEmpresa(new ConjuntoDados(&conexao.ConexaoDBX, this)),
       CdsConfig(new ConjuntoDados(&conexao.ConexaoDBX, this)),
       CdsDadosTecnicos(new ConjuntoDados(&conexao.ConexaoDBX, this)),
@@ -36,7 +36,7 @@ TDmNorvel::TDmNorvel(TDmConexao& conexao, QObject* parent)
       m_conexao(conexao)
 {
     DmNorvel = this;
-    DmMesas = this;
+    DmMesas = m_mesas.get();
     cria();
     try {
         PAFECF = TFuncoesPAF::CrieInstancia();
@@ -64,7 +64,7 @@ TDmNorvel::~TDmNorvel()
     PAFECF = nullptr;
     if (DmNorvel == this)
         DmNorvel = nullptr;
-    if (DmMesas == this)
+    if (DmMesas == m_mesas.get())
         DmMesas = nullptr;
 }
 
@@ -128,7 +128,7 @@ void TDmNorvel::cria()
 
 void TDmNorvel::aplicaFormatos()
 {
-    AplicaFormatos(PAFECF->gMascaraDec);   // the tab data sets
+    m_mesas->AplicaFormatos(PAFECF->gMascaraDec);   // the tab data sets
     for (const char* c : {"INDICE_TIJOLO", "INDICE_ISOPOR", "INDICE_OUTROS"})
         CdsConfig->defineFormato(QLatin1String(c), FormatoIndice);
     CdsConfig->defineFormato(QStringLiteral("MARGEM_LUCRO"), PAFECF->gMascaraDec, PAFECF->gMascaraDec);

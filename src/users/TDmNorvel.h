@@ -1,16 +1,18 @@
 #pragma once
 // The shared back-office module: the station object, the company and its settings, the fiscal
-// tables opened at start, and the tab data sets it inherits.
+// tables opened at start. The subjects live in modules of their own (the tab data sets in
+// DadosMesas); this module makes them and hands them out.
 #include "ConjuntoDados.h"
 #include "DadosEmpresa.h"
 #include "DadosMesas.h"
 
 #include <QObject>
+#include <memory>
 
 class TDmConexao;
 class TFuncoesPAF;
 
-class TDmNorvel : public QObject, public DadosMesas {
+class TDmNorvel : public QObject {
     Q_OBJECT
 public:
     // Creates the station object and reads the station file, sets the display formats,
@@ -21,6 +23,9 @@ public:
     ~TDmNorvel() override;   // destroys the station object
 
     TFuncoesPAF* PAFECF = nullptr;
+
+    // The tab data sets (also DmMesas while this module lives).
+    DadosMesas& Mesas() const { return *m_mesas; }
 
     ConjuntoDados* CdsEmpresa;         // EMPRESA; scrolling opens the company's CONFIG row
     ConjuntoDados* CdsConfig;          // CONFIG of one company (pID)
@@ -54,6 +59,9 @@ public:
     ConfigPromocoes Promocoes;
 
 private:
+    // Made first: the company's data sets below may be destroyed before it, never after.
+    std::unique_ptr<DadosMesas> m_mesas;
+
     void cria();
     void aplicaFormatos();
 

@@ -311,10 +311,9 @@ private slots:
         QCOMPARE(campoItem(itensDe(tres)[0], QStringLiteral("cancelado")).toString(), QStringLiteral("N"));
     }
 
-    // The database refuses a write. Refused item: the waiter is told nothing was recorded, the
-    // item shows as the database has it and stays chosen, and confirming again once the
-    // database takes it works. Refused total: the item is cancelled, the waiter is told the
-    // total waits for the next refresh, which stores it.
+    // The database refuses either write. The item and the tab total are written together, so
+    // the waiter is told nothing was recorded, the item shows as the database has it and stays
+    // chosen, neither table changed, and confirming again once the database takes it works.
     void gravacaoRecusada_data()
     {
         QTest::addColumn<QString>("tabela");
@@ -324,7 +323,6 @@ private slots:
     void gravacaoRecusada()
     {
         QFETCH(QString, tabela);
-        const bool item_ = tabela == QLatin1String("MESAS_ITENS");
         const int tres = apoio::abreMesa(*m_outra, QStringLiteral("3"), {item(0, 4.0), item(1, 6.0)}, 10.0);
         const QList<int> ids = itensDe(tres);
         apoio::Recusa recusa(*m_outra, tabela);
@@ -339,38 +337,27 @@ private slots:
             tecla(Qt::Key_Return);
             QCOMPARE(m_caixas->registros().size(), size_t(2));
             QCOMPARE(m_caixas->ultimo()->icone, IconeDialogo::Aviso);
-            if (item_) {
-                QCOMPARE(m_caixas->ultimo()->texto, QStringLiteral("O cancelamento do item não foi gravado no banco de dados. "
-                                                                   "Nada foi alterado; tente novamente."));
-                QVERIFY(!corDaLinha(d, 1).isValid());
-                QCOMPARE(m_dm->CdsMesasItens->texto(QStringLiteral("CANCELADO")), QStringLiteral("N"));
-                QCOMPARE(d.LbValor->text(), QStringLiteral("10,00"));
-            } else {
-                QVERIFY(m_caixas->ultimo()->texto.startsWith(QStringLiteral("O item foi cancelado, mas o novo total")));
-                QCOMPARE(corDaLinha(d, 1), QColor(255, 0, 0));
-                QCOMPARE(d.LbValor->text(), QStringLiteral("4,00"));
-            }
+            QCOMPARE(m_caixas->ultimo()->texto, QStringLiteral("O cancelamento do item não foi gravado no banco de dados. "
+                                                               "Nada foi alterado; tente novamente."));
+            QVERIFY(!corDaLinha(d, 1).isValid());
+            QCOMPARE(m_dm->CdsMesasItens->texto(QStringLiteral("CANCELADO")), QStringLiteral("N"));
+            QCOMPARE(d.LbValor->text(), QStringLiteral("10,00"));
             QCOMPARE(m_dm->CdsMesasItens->inteiro(QStringLiteral("ID")), ids[1]);
             QCOMPARE(m_dm->CdsMesasItens->alteracoesPendentes(), 0);
             QCOMPARE(m_dm->CdsMesasAbertas->alteracoesPendentes(), 0);
-            QCOMPARE(campoItem(ids[1], QStringLiteral("cancelado")).toString(), item_ ? QStringLiteral("N") : QStringLiteral("S"));
+            QCOMPARE(campoItem(ids[1], QStringLiteral("cancelado")).toString(), QStringLiteral("N"));
             QCOMPARE(apoio::campoMesa(*m_outra, tres, QStringLiteral("valor")).toDouble(), 10.0);
 
-            if (item_) {   // the same item, confirmed again
-                recusa.liga(false);
-                m_caixas->limpa();
-                tecla(Qt::Key_Return);
-                QCOMPARE(m_caixas->textos(), QStringList{kConfirma});
-                QCOMPARE(corDaLinha(d, 1), QColor(255, 0, 0));
-                QCOMPARE(campoItem(ids[1], QStringLiteral("cancelado")).toString(), QStringLiteral("S"));
-                QCOMPARE(apoio::campoMesa(*m_outra, tres, QStringLiteral("valor")).toDouble(), 4.0);
-            }
-        }));
-        if (!item_) {
+            // The same item, confirmed again.
             recusa.liga(false);
-            QTest::keyClick(q.get(), Qt::Key_A);
+            m_caixas->limpa();
+            tecla(Qt::Key_Return);
+            QCOMPARE(m_caixas->textos(), QStringList{kConfirma});
+            QCOMPARE(corDaLinha(d, 1), QColor(255, 0, 0));
+            QCOMPARE(d.LbValor->text(), QStringLiteral("4,00"));
+            QCOMPARE(campoItem(ids[1], QStringLiteral("cancelado")).toString(), QStringLiteral("S"));
             QCOMPARE(apoio::campoMesa(*m_outra, tres, QStringLiteral("valor")).toDouble(), 4.0);
-        }
+        }));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "Aguarde.h"
 #include "FrmPadrao.h"
 #include "Janelas.h"
+#include "ServicosTelaQt.h"
 #include "uLibrary.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ int QuantasAguarde()
 class TestJanelas : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstalaServicosTela(); }   // MostraAguarde shows the wait window
     void teclaEnter_data();
     void teclaEnter();
 

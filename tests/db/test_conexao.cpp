@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include "ServicosTelaQt.h"
 #include <QtTest>
 
 namespace {
@@ -144,7 +145,11 @@ class TestConexao : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { modeloDemo(); }
+    void initTestCase()
+    {
+        InstalaServicosTela();   // the wait cursor is the screen's
+        modeloDemo();
+    }
 
     // Whatever the path taken, the database-wait cursor is gone afterwards.
     void cleanup()

@@ -9,6 +9,7 @@
 #include "FrmMensagemProd.h"
 #include "Globais.h"
 #include "Numeracao.h"
+#include "ServicosTelaQt.h"
 #include "TDmConexao.h"
 #include "uLibrary.h"
 
@@ -189,6 +190,7 @@ class TestNumeracao : public QObject {
 private slots:
     void initTestCase()
     {
+        InstalaServicosTela();   // the banner is the terminal's window
         modeloDemo();
         if (temPostgres()) {
             g_bancoPg = QStringLiteral("numeracao_%1").arg(QCoreApplication::applicationPid());

@@ -1,5 +1,5 @@
 // The tab-number and product-code rules on their own: the keys and amounts a code yields.
-#include "TFrmAbreRegistraCodigos.h"
+#include "CodigosComanda.h"
 
 #include <QtTest>
 

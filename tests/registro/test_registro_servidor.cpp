@@ -5,7 +5,7 @@
 // The stations are separate processes (this program started again with --estacao), each
 // with its own connection and data sets, as on separate machines.
 #include "ApoioRegistro.h"
-#include "TFrmAbreRegistraGravacao.h"
+#include "GravacaoItem.h"
 
 #include <QDateTime>
 #include <QLabel>

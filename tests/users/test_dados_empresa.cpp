@@ -72,7 +72,7 @@ private slots:
 
         QVERIFY(ExibeMensagens);
         QCOMPARE(DmNorvel, &n);
-        QCOMPARE(DmMesas, static_cast<DadosMesas*>(&n));
+        QCOMPARE(DmMesas, &n.Mesas());
         QVERIFY(n.PAFECF);
         QCOMPARE(n.PAFECF, TFuncoesPAF::Instancia());
         QCOMPARE(n.PAFECF->gTelaPadrao, 1);   // the station file was read

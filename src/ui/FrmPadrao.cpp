@@ -1,5 +1,7 @@
 #include "FrmPadrao.h"
 
+#include "ServicosTelaQt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,6 +12,8 @@ TFrmPadrao::TFrmPadrao(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
+    // A window on screen means the boxes and the wait window are the screen's ones.
+    InstalaServicosTela();
     setSizeGripEnabled(false);
     // Key preview: the application's filter sees a key before the control it is meant for.
     if (QCoreApplication::instance())

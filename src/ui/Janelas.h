@@ -5,6 +5,9 @@
 #include <memory>
 #include <utility>
 
+// Enter on any control but a grid: `tecla` becomes 0 and focus goes to the next control.
+void TeclaEnter(QWidget* janela, int& tecla);
+
 // Creates a T with `argumentos`, points `variavel` at it while it runs modally and destroys it
 // on every way out, exceptions included; `variavel` is nullptr again afterwards.
 // Returns the dialog's result code.

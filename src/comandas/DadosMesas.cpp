@@ -11,13 +11,20 @@
 
 DadosMesas* DmMesas = nullptr;
 
-namespace {
-const QString kItensDaMesa = QStringLiteral("select * from mesas_itens\nwhere mesas_itens.id_mesa = :pID");
-
-const QString kTotalMesa = QStringLiteral(
+const QString SqlMesas::TotalMesa = QStringLiteral(
     "select sum(i.preco_total) from mesas_itens i\n"
     "where i.id_mesa = :pIDMesa\n"
     "and i.cancelado = 'N'");
+
+const QString SqlMesas::MesaAbertaDoNumero = QStringLiteral(
+    "select * from mesas_abertas\n"
+    "where mesas_abertas.status = 0\n"
+    "and mesas_abertas.id_mesa = :pIDMesa");
+
+namespace {
+const QString kItensDaMesa = QStringLiteral("select * from mesas_itens\nwhere mesas_itens.id_mesa = :pID");
+
+const QString& kTotalMesa = SqlMesas::TotalMesa;
 
 const QString kContaItens = QStringLiteral(
     "select count(*) from mesas_itens i\n"
@@ -31,10 +38,7 @@ const QString kTotaisAbertas = QStringLiteral(
     "from mesas_abertas m\n"
     "where m.status = 0");
 
-const QString kMesaAbertaDoNumero = QStringLiteral(
-    "select * from mesas_abertas\n"
-    "where mesas_abertas.status = 0\n"
-    "and mesas_abertas.id_mesa = :pIDMesa");
+const QString& kMesaAbertaDoNumero = SqlMesas::MesaAbertaDoNumero;
 
 const QString kMesaAbertaDigitada = QStringLiteral(
     "select mesas_abertas.id from mesas_abertas\n"

@@ -1,4 +1,4 @@
-#include "TFrmAbreRegistraGravacao.h"
+#include "GravacaoItem.h"
 
 #include "DadosMesas.h"
 #include "Gravacao.h"

@@ -1,5 +1,4 @@
 #include "Janelas.h"
-#include "uLibrary.h"
 
 #include <QAbstractItemView>
 

@@ -1,5 +1,6 @@
 #pragma once
-// The wait window shown over long database work (MostraAguarde in uLibrary.h drives it).
+// The wait window shown over long database work (MostraAguarde in uLibrary.h drives it once
+// InstalaServicosTela has run).
 #include <QDialog>
 
 class QLabel;
@@ -26,3 +27,6 @@ private:
 
 // The wait window while it exists, otherwise nullptr.
 TfAguarde* JanelaAguarde();
+
+// Shows or removes the single wait window, then lets pending window messages run.
+void MostraJanelaAguarde(bool exibe, const QString& mensagem);

@@ -2,11 +2,13 @@
 
 #include "AberturaConfiguracao.h"
 #include "Globais.h"
-#include "Instalacao.h"
+#include "RegrasLogin.h"
+#include "Sessao.h"
 #include "TDmCliente.h"
 #include "TDmNorvel.h"
 #include "TFrmSenhaMaster.h"
 #include "TecladoVirtual.h"
+#include "Janelas.h"
 #include "uLibrary.h"
 
 #include <QFocusEvent>
@@ -180,19 +182,24 @@ void TFrmLoginUsuario::tentativa()
         DmNorvel->sIDFuncionario = 0;
     ++m_tentativas;
 
-    ConjuntoDados& usuarios = *DmCliente->CdsUsuarios;
-    const bool existe = DmCliente->Dados_Usuarios(EdtUsuario->text().toUpper());
-    if (existe && usuarios.texto(QStringLiteral("ATIVO")) == QLatin1String("F")) {
+    const ResultadoLogin r = VerificaLogin(*gConexaoDados, EdtUsuario->text(), EdtSenha->text());
+    if (r.situacao == ResultadoLogin::Situacao::Desativado) {
         // Counted, but never the attempt that closes the dialog.
-        Aviso(Atencao, QStringLiteral("Usuário Desativado. verifique!!!"));
+        Aviso(Atencao, MensagemLogin(r));
         sOK = false;
         EdtUsuario->setFocus();
         return;
     }
-    // The password exactly as typed, spaces included.
-    if (existe && Instalacao::Le().EmbaralhaFiscal(EdtSenha->text()) == usuarios.texto(QStringLiteral("SENHA"))) {
+    if (r.situacao == ResultadoLogin::Situacao::Aceito) {
+        Sessao& sessao = SessaoAtual();
+        sessao.idUsuario = r.idUsuario;
+        sessao.usuario = EdtUsuario->text().toUpper();
+        sessao.idFuncionario = r.idFuncionario;
+        // The user's row stays current in the module: the main window shows its name.
+        if (DmCliente)
+            DmCliente->Dados_Usuarios(sessao.usuario);
         if (DmNorvel) {
-            DmNorvel->sIDFuncionario = usuarios.inteiro(QStringLiteral("ID_FUNCIONARIO"));
+            DmNorvel->sIDFuncionario = r.idFuncionario;
             ConjuntoDados& empresa = *DmNorvel->CdsEmpresa;
             IDEmpresaAtual = empresa.ativo() ? empresa.inteiro(QStringLiteral("ID")) : 0;
         }
@@ -200,7 +207,7 @@ void TFrmLoginUsuario::tentativa()
         sai(true);
         return;
     }
-    Aviso(Atencao, QStringLiteral("Usuário ou senha inválidos. Verifique!!!"));
+    Aviso(Atencao, MensagemLogin(r));
     if (m_tentativas < 3) {
         EdtUsuario->setFocus();
         return;

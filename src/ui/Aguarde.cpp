@@ -77,7 +77,7 @@ void TfAguarde::closeEvent(QCloseEvent* evento)
 
 TfAguarde* JanelaAguarde() { return g_aguarde.data(); }
 
-void MostraAguarde(bool exibe, const QString& mensagem)
+void MostraJanelaAguarde(bool exibe, const QString& mensagem)
 {
     if (exibe) {
         if (!g_aguarde)

@@ -79,5 +79,11 @@ private:
     int m_idItensPendente = 0;
 };
 
+// Statements the data sets share with the rules that write the tab tables.
+namespace SqlMesas {
+extern const QString TotalMesa;            // :pIDMesa (open tab) -> sum of its live items, NULL without any
+extern const QString MesaAbertaDoNumero;   // :pIDMesa (tab number) -> its open tab (status 0)
+}
+
 // The tab data sets of the shared module (set when the module is created; nullptr before).
 extern DadosMesas* DmMesas;

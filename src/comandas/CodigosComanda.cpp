@@ -1,4 +1,4 @@
-#include "TFrmAbreRegistraCodigos.h"
+#include "CodigosComanda.h"
 
 #include "uLibrary.h"
 

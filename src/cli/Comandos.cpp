@@ -1,0 +1,21 @@
+#include "Comando.h"
+
+#include <QJsonDocument>
+
+std::vector<std::unique_ptr<Comando>> ComandosDeComanda();
+
+std::vector<std::unique_ptr<Comando>> Comandos()
+{
+    // Each subject adds its own list here.
+    return ComandosDeComanda();
+}
+
+void Resultado::escreve(QTextStream& saida) const
+{
+    if (m_json)
+        saida << QString::fromUtf8(QJsonDocument(m_objeto).toJson(QJsonDocument::Compact)) << '\n';
+    else
+        for (const QString& l : m_linhas)
+            saida << l << '\n';
+    saida.flush();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Boxes on the command line: nobody is there to answer, so every box is written to standard
+// error and questions get "Não" (a connection failure ends the program instead of retrying
+// or opening the configuration), input boxes are cancelled.
+#include "Dialogos.h"
+
+class DialogosLinhaComando final : public Dialogos {
+public:
+    RespostaDialogo mensagem(IconeDialogo icone, const QString& titulo, const QString& texto, BotoesDialogo botoes,
+                             RespostaDialogo padrao) override;
+    bool entrada(const QString& titulo, const QString& rotulo, QString& valor) override;
+};
