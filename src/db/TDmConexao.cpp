@@ -153,6 +153,9 @@ bool TDmConexao::abreConexao(Sessao sessao)
         return false;
     if (abreConfiguracao)
         abreConfiguracao();
+    // The dialog's own reconnection failed and said so: the program ends there.
+    if (encerramentoPedido && encerramentoPedido())
+        return false;
     LeConfigConexao();
     if (!tenta())
         Aviso(Atencao, QStringLiteral("Contate o suporte para verificar os motivos de não conseguir conectar ao banco de dados."));

@@ -24,6 +24,8 @@ public:
 
     // Shows the configuration dialog modally (set by the application; unset = nothing shown).
     std::function<void()> abreConfiguracao;
+    // Whether the dialog ended the program (its reconnection failed); unset = never.
+    std::function<bool()> encerramentoPedido;
 
     void GravaConfigPadrao();
     void LeConfigConexao();
