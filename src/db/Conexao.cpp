@@ -17,6 +17,19 @@ QString textoErro(const QSqlError& e)
     return t;
 }
 
+// Another station holds the row past the wait: said plainly, the server's words kept below.
+QString textoErro(const QSqlError& e, int esperaTrava)
+{
+    static const QStringList conflitos{QString::number(isc_deadlock), QString::number(isc_lock_conflict),
+                                       QString::number(isc_update_conflict), QString::number(isc_lock_timeout)};
+    const QString t = textoErro(e);
+    if (!conflitos.contains(e.nativeErrorCode()))
+        return t;
+    const QString espera = esperaTrava == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(esperaTrava);
+    return QStringLiteral("O registro está em uso por outra estação e não foi liberado em %1. Tente novamente.\n").arg(espera)
+        + t;
+}
+
 std::atomic<int> esperaPadrao{DriverFirebird::EsperaTravaPadrao};
 
 const QString NaoAtiva = QStringLiteral("Conexão com o banco de dados não está ativa.");
@@ -227,7 +240,7 @@ QSqlQuery& ConexaoBD::executaUmaVez(const QString& sql, const QVariantMap& param
     ++m_contador;
     *nadaExecutado = false;
     if (!q.exec()) {
-        const QString msg = textoErro(q.lastError());
+        const QString msg = textoErro(q.lastError(), esperaTrava());
         // A statement that failed may hold a broken handle: prepare it afresh next time.
         m_preparados.remove(sql);
         throw ErroBanco(msg);
@@ -241,7 +254,7 @@ void ConexaoBD::executaDireto(const QString& sql)
     QSqlQuery q(banco_());
     ++m_contador;
     if (!q.exec(sql)) {
-        const QString msg = textoErro(q.lastError());
+        const QString msg = textoErro(q.lastError(), esperaTrava());
         if (!perdida())
             throw ErroBanco(msg);
         fecha();

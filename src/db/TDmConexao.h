@@ -73,6 +73,8 @@ public:
     int igMinimo = 100;
     // TEF/TIMER in milliseconds, the pause of the card-payment exchange.
     int igPausaTEF = 1000;
+    // DADOS/ESPERA_TRAVA: seconds a statement waits for a row another station holds.
+    int igEsperaTrava = 10;
     // CRIPTOGRAFIA/SSLLIB as last accepted; an unknown name leaves the previous choice.
     QString sDLL = QStringLiteral("libCapicom");
 

@@ -432,6 +432,7 @@ private slots:
         QTest::newRow("postgresql embaralhado") << "postgresql" << "10.0.0.5" << "QPSQL" << "10.0.0.5" << 5432 << "integracao";
         QTest::newRow("Firebird embaralhado") << "Firebird" << "10.0.0.5" << "QIBASE" << "10.0.0.5" << 3050 << "10.0.0.5/3050:" + arq;
         QTest::newRow("Firebird, porta no endereço") << " firebird " << "10.0.0.5:3051" << "QIBASE" << "10.0.0.5" << 3051 << "10.0.0.5/3051:" + arq;
+        QTest::newRow("Firebird, porta à moda do Firebird") << "Firebird" << "10.0.0.5/3052" << "QIBASE" << "10.0.0.5" << 3052 << "10.0.0.5/3052:" + arq;
         QTest::newRow("Firebird local") << "Firebird" << "" << "QIBASE" << "" << 3050 << arq;
         QTest::newRow("outro tipo") << "MySQL" << "10.0.0.5" << "QIBASE" << "10.0.0.5" << 0 << "10.0.0.5:" + arq;
     }
@@ -665,6 +666,59 @@ private slots:
         IniArquivo(ArquivoConexaoPadrao()).GravaTexto(QStringLiteral("CRIPTOGRAFIA"), QStringLiteral("SSLLIB"), QStringLiteral("libQualquer"));
         dm.LeConfigConexao();
         QCOMPARE(dm.sDLL, QStringLiteral("libOpenSSL"));
+    }
+
+    void esperaTravaDoArquivo_data()
+    {
+        QTest::addColumn<QString>("valor");   // DADOS/ESPERA_TRAVA as written; empty: no key
+        QTest::addColumn<int>("esperada");
+        QTest::newRow("sem chave") << QString() << ConexaoBD::esperaTravaPadrao();
+        QTest::newRow("4 segundos") << QStringLiteral("4") << 4;
+        QTest::newRow("zero") << QStringLiteral("0") << ConexaoBD::esperaTravaPadrao();
+        QTest::newRow("texto") << QStringLiteral("abc") << ConexaoBD::esperaTravaPadrao();
+    }
+
+    // The lock timeout every transaction of the station's connections gets.
+    void esperaTravaDoArquivo()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, esperada);
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        grava(configuracao(banco, banco));
+        if (!valor.isEmpty())
+            IniArquivo(ArquivoConexaoPadrao()).GravaTexto(QStringLiteral("DADOS"), QStringLiteral("ESPERA_TRAVA"), valor);
+        DialogosRoteirizados dialogos;
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+        QCOMPARE(dm.igEsperaTrava, esperada);
+        for (ConexaoBD* c : {&dm.ConexaoDBX, &dm.ConexaoRet})
+            QCOMPARE(c->valor(QStringLiteral("select mon$lock_timeout from mon$transactions "
+                                             "where mon$transaction_id = current_transaction")).toInt(),
+                     esperada);
+    }
+
+    // Start-up went on after a second failure of the back-office connection; once its
+    // database is there, the next access opens it, without a restart.
+    void segundaFalhaEPoisOProximoAcessoAbre()
+    {
+        Estacao estacao;
+        const QString bom = estacao.bancoPadrao();
+        const QString retaguarda = estacao.pasta() + QStringLiteral("/Dados/RETAGUARDA.FDB");
+        grava(configuracao(bom, retaguarda));
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+        TDmConexao dm;
+        dm.abreConfiguracao = [] {};
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+        QVERIFY(dialogos.textos().contains(Contate));
+        QVERIFY(!dm.ConexaoRet.conectada());
+
+        QVERIFY(QFile::copy(modeloDemo(), retaguarda));
+        QFile(retaguarda).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QCOMPARE(dm.ConexaoRet.valor(QStringLiteral("select count(*) from produtos")).toInt(),
+                 dm.ConexaoDBX.valor(QStringLiteral("select count(*) from produtos")).toInt());
+        QVERIFY(dm.ConexaoRet.conectada());
     }
 
     void dataAmericana_data()

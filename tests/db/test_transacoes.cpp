@@ -202,6 +202,7 @@ private slots:
         auto e = b.conecta(1);
 
         std::atomic<int> fase{0};
+        std::atomic<bool> solta{false};
         QString erroOutra;
         std::thread segura([&] {
             try {
@@ -209,18 +210,25 @@ private slots:
                 c->iniciaTransacao();
                 c->executa(QStringLiteral("update CONTA set VALOR = 100 where ID = 1"));
                 fase = 1;
-                // Let the writer start waiting, and past its lock timeout when holding on.
-                QThread::msleep(outra == QLatin1String("segura") ? 2500 : 300);
+                if (outra == QLatin1String("segura")) {
+                    // Held until the writer has its answer (a bound only against a hung test).
+                    for (int i = 0; i < 6000 && !solta; ++i)
+                        QThread::msleep(10);
+                } else {
+                    QThread::msleep(300);   // the writer is waiting meanwhile
+                }
+                fase = 2;
                 c->desfazTransacao();
             } catch (const std::exception& ex) {
                 erroOutra = QString::fromStdString(ex.what());
+                fase = 2;
             }
-            fase = 2;
         });
         while (fase == 0)
             QThread::msleep(5);
 
         QString erro;
+        int faseNaResposta = 0;
         e->iniciaTransacao();
         try {
             e->executa(QStringLiteral("update CONTA set VALOR = 7 where ID = 1"));
@@ -229,13 +237,20 @@ private slots:
             erro = ex.mensagem();
             e->desfazTransacao();
         }
+        faseNaResposta = fase;
+        solta = true;
         segura.join();
         QVERIFY2(erroOutra.isEmpty(), qPrintable(erroOutra));
         if (grava) {
+            // Refused at once it would have been, without a wait: it went through instead.
             QVERIFY2(erro.isEmpty(), qPrintable(erro));
             QCOMPARE(valor(*e), 7);
         } else {
-            QVERIFY2(erro.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive), qPrintable(erro));
+            // Its own lock timeout answered, while the other still held the row.
+            QCOMPARE(faseNaResposta, 1);
+            QVERIFY2(erro.startsWith(QStringLiteral("O registro está em uso por outra estação e não foi liberado em 1 segundo.")),
+                     qPrintable(erro));
+            QVERIFY(erro.contains(QLatin1String("update conflicts with concurrent update")));
             QCOMPARE(valor(*e), 0);
         }
         // Either way the connection goes on working.
