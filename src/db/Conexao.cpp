@@ -189,7 +189,7 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
                             true);
         // A write whose fate is unknown is not sent twice.
         if (!nadaExecutado && !soLeitura(sql))
-            throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
+            throw ErroBanco(mensagemSemConexao(e.mensagem()));
     }
     // Once more on a new connection.
     garanteAberta();
@@ -199,19 +199,17 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
         if (!perdida())
             throw;
         fecha();
-        throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
+        throw ErroBanco(mensagemSemConexao(e.mensagem()), nadaExecutado || soLeitura(sql));
     }
 }
 
 QSqlQuery& ConexaoBD::executaUmaVez(const QString& sql, const QVariantMap& parametros, bool* nadaExecutado)
 {
     *nadaExecutado = true;
-    // The SQL driver binds a prepared statement to the transaction it first ran in, so a
-    // statement is reused only inside one explicit transaction; on its own, each statement
-    // is prepared afresh and runs in a transaction of its own.
+    // A statement is reused inside one explicit transaction; on its own, each statement is
+    // prepared afresh and runs in a transaction of its own, which ends with its last row.
     if (!m_emTransacao) {
-        // The driver commits a statement's own transaction only when the query object goes:
-        // drop every finished one, so no idle transaction holds the server's garbage back.
+        // Drop every finished one: a query left half-read keeps its transaction until it goes.
         for (auto it = m_preparados.begin(); it != m_preparados.end();) {
             if (!it.value()->isActive())
                 it = m_preparados.erase(it);

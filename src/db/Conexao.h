@@ -14,7 +14,8 @@ public:
     explicit ErroBanco(const QString& mensagem, bool conexaoPerdida = false)
         : std::runtime_error(mensagem.toStdString()), m_conexaoPerdida(conexaoPerdida) {}
     QString mensagem() const { return QString::fromStdString(what()); }
-    // The connection was gone (server stopped, network down): the work did not reach the database.
+    // The connection was gone (server stopped, network down) and nothing of the work was
+    // written: trying it again cannot do it twice.
     bool conexaoPerdida() const { return m_conexaoPerdida; }
 
 private:

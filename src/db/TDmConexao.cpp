@@ -288,6 +288,12 @@ void TDmConexao::ReconectaBancoCaixa()
     publica();
 }
 
+void TDmConexao::LiberaConexoes()
+{
+    for (ConexaoBD* c : {&ConexaoDBX, &ConexaoRet, &ConexaoSeq, m_servidor.get()})
+        c->suspende();
+}
+
 QString TDmConexao::DataAmericana(const QString& sValor)
 {
     const QString texto = sValor.trimmed();

@@ -35,6 +35,10 @@ public:
     void ConectaRetaguarda();
     // Reopens the main connection with the fields as they are; failures are ignored.
     void ReconectaBancoCaixa();
+    // Closes every connection and keeps them closed: the process is about to hand the
+    // database to another one (the new version after an update; the embedded engine lets
+    // only one process hold the file).
+    void LiberaConexoes();
     // "dd/mm/yyyy" (station short date) -> "yyyy-mm-dd"; empty when the text is not a date.
     static QString DataAmericana(const QString& sValor);
 

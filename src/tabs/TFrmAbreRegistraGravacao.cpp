@@ -118,7 +118,10 @@ ResultadoRegistro GravaItemComanda(DadosMesas& dados, const ItemRegistro& item,
             } catch (...) {
             }
             r.erro = QString::fromStdString(e.what());
-            if (!EhConflito(r.erro))
+            // A connection lost before the commit took the whole transaction with it: the
+            // next try (on a new connection) cannot write the item twice.
+            const auto* banco = dynamic_cast<const ErroBanco*>(&e);
+            if (!EhConflito(r.erro) && !(banco && banco->conexaoPerdida()))
                 break;
         }
     }

@@ -12,6 +12,8 @@
 #include "uLibrary.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QtTest>
@@ -719,6 +721,38 @@ private slots:
         QCOMPARE(dm.ConexaoRet.valor(QStringLiteral("select count(*) from produtos")).toInt(),
                  dm.ConexaoDBX.valor(QStringLiteral("select count(*) from produtos")).toInt());
         QVERIFY(dm.ConexaoRet.conectada());
+    }
+
+    // Before the program starts its new version it lets go of the database: another process
+    // opens the embedded file, and nothing in the old one takes it back.
+    void liberaConexoesParaOutroProcesso()
+    {
+        const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+        if (isql.isEmpty())
+            QSKIP("isql-fb (firebird3.0-utils) não encontrado");
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        grava(configuracao(banco, banco));
+        DialogosRoteirizados dialogos;
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+
+        const auto abreEmOutroProcesso = [&] {
+            QProcess p;
+            p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), BancoTeste::usuario(), banco});
+            p.write("select 'aberto' from rdb$database;\n");
+            p.closeWriteChannel();
+            if (!p.waitForFinished(60000))
+                return false;
+            return p.exitCode() == 0 && p.readAllStandardOutput().contains("aberto");
+        };
+        QVERIFY(!abreEmOutroProcesso());   // the engine gives the file to one process at a time
+
+        dm.LiberaConexoes();
+        QVERIFY(abreEmOutroProcesso());
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, dm.ConexaoDBX.valor(QStringLiteral("select 1 from rdb$database")));
+        QVERIFY(!dm.ConexaoDBX.conectada());
+        QVERIFY(!dm.ConexaoRet.conectada());
     }
 
     void dataAmericana_data()
