@@ -1,6 +1,7 @@
 // The program's start as a waiter meets it: modules in order, the schema brought up to date,
 // the login one second later, and the board that suits the station.
 #include "Ambiente.h"
+#include "uLibrary.h"
 #include "BancoTeste.h"
 #include "Dialogos.h"
 #include "IniArquivo.h"

@@ -203,15 +203,17 @@ private slots:
         const int estacao = con->valor(QStringLiteral("select current_connection from rdb$database")).toInt();
 
         std::atomic<bool> derrubou{false};
+        std::atomic<bool> travou{false};
         QString erroOutra;
         std::thread outra([&] {
             try {
                 auto c = conectaServidor(banco);
+                auto adm = conectaServidor(banco);
                 c->iniciaTransacao();
                 QSqlQuery& trava = c->executa(QStringLiteral("select id from mesas where numero_mesa = '32' with lock"));
                 trava.next();
                 trava.finish();
-                auto adm = conectaServidor(banco);
+                travou = true;
                 // Once the station waits for the number, its connection is ended.
                 for (int i = 0; i < 2000; ++i) {
                     if (adm->valor(QStringLiteral("select count(*) from mon$statements where mon$attachment_id = :a "
@@ -228,8 +230,11 @@ private slots:
                 c->desfazTransacao();
             } catch (const std::exception& ex) {
                 erroOutra = QString::fromStdString(ex.what());
+                travou = true;
             }
         });
+        while (!travou)
+            QThread::msleep(5);
         const ResultadoRegistro r = GravaItemComanda(dm, item);
         outra.join();
         DmMesas = nullptr;
