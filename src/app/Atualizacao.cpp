@@ -1,5 +1,7 @@
 #include "Atualizacao.h"
 
+#include "TDmConexao.h"
+
 #include "Ambiente.h"
 #include "Dialogos.h"
 #include "IniArquivo.h"
@@ -325,6 +327,9 @@ bool VerificaNovaVersao()
     Informacao(TituloPrograma,
                QStringLiteral("Existe uma nova versão da comanda, esse sistema irá reiniciar para iniciar sua nova versão."));
     PoeVersaoNova();
+    // The new version must find the database free (the embedded engine gives it to one process).
+    if (TDmConexao* dm = DmConexao)
+        dm->LiberaConexoes();
     Inicia(ArquivoExecutavelPrograma(), {});
     return true;
 }

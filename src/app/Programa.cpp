@@ -8,10 +8,12 @@
 #include "TDmNorvel.h"
 #include "TDmProduto.h"
 #include "DadosEmpresa.h"
+#include "Instalacao.h"
 #include "TFrmMenuRest.h"
 #include "uLibrary.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 TDmAcBr* DmAcBr = nullptr;
@@ -72,13 +74,25 @@ Programa::~Programa()
     DmAcBr = nullptr;
 }
 
+void AplicaPastaLog()
+{
+    const QString pasta = Instalacao::Le().pastaLog.trimmed();
+    if (pasta.isEmpty())
+        DefinePastaLogDatado({});
+    else
+        DefinePastaLogDatado(QDir::isAbsolutePath(pasta) ? pasta : QDir(PastaPrograma()).filePath(pasta));
+}
+
 bool Programa::cria()
 {
+    // Before anything can fail: the first dated entry already goes where the installation wants it.
+    AplicaPastaLog();
     m_acbr = std::make_unique<TDmAcBr>();
     DmAcBr = m_acbr.get();
 
     m_conexao = std::make_unique<TDmConexao>();
     m_conexao->abreConfiguracao = [] { AbreTelaConfiguracao(nullptr); };
+    m_conexao->encerramentoPedido = [] { return g_encerrado; };
     // The configuration dialog may ask for the end while no message loop runs yet.
     if (m_conexao->DataModuleCreate() == TDmConexao::Resultado::EncerrarPrograma || g_encerrado) {
         g_encerrado = true;

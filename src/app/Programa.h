@@ -35,6 +35,10 @@ private:
     std::unique_ptr<TDmProduto> m_produto;
 };
 
+// The dated logs go to PASTA_LOG of Instalacao.ini (relative to the program folder), or to
+// the platform's folder when it is not set.
+void AplicaPastaLog();
+
 // Asks the program to end: the message loop stops and the modules are destroyed.
 void EncerraPrograma();
 // Runs the message loop until the program is asked to end.

@@ -44,13 +44,27 @@ private:
     std::function<void(bool)> m_define;
 };
 
-void FechaConexoes()
-{
-    if (TDmConexao* dm = DmConexao) {
-        dm->ConexaoDBX.fecha();
-        dm->ConexaoRet.fecha();
+// While a backup or restore runs the connections stay closed (the wait window repaints, and
+// a timer must not open the database meanwhile); afterwards the next access opens them.
+class ConexoesEmManutencao {
+public:
+    ConexoesEmManutencao()
+    {
+        if (TDmConexao* dm = DmConexao) {
+            dm->ConexaoDBX.suspende();
+            dm->ConexaoRet.suspende();
+        }
     }
-}
+    ~ConexoesEmManutencao()
+    {
+        if (TDmConexao* dm = DmConexao) {
+            dm->ConexaoDBX.retoma();
+            dm->ConexaoRet.retoma();
+        }
+    }
+    ConexoesEmManutencao(const ConexoesEmManutencao&) = delete;
+    ConexoesEmManutencao& operator=(const ConexoesEmManutencao&) = delete;
+};
 
 void AbreConexoes()
 {
@@ -128,7 +142,7 @@ void TfrmConfiguracao::Button2Click()
 
     try {
         const QString banco = edtBancoBackup->text();
-        FechaConexoes();
+        ConexoesEmManutencao manutencao;
         const QString arquivo = QDir::toNativeSeparators(NomeBackupDialogo(banco, Agora()));
         edtArquivoBackup->setText(arquivo);
         memLog->clear();
@@ -156,7 +170,7 @@ void TfrmConfiguracao::Button1Click()
     try {
         registraLog(QStringLiteral("Restaurando Base "));
         registraLog(QStringLiteral("Horário Inicial: ") + Agora().toString(QStringLiteral("hh:mm:ss")));
-        FechaConexoes();
+        ConexoesEmManutencao manutencao;
 
         const ConfigConexao cfg = LeArquivoConexao(ArquivoConexaoPadrao(), PadroesConexao::Conexao);
         ServicoBackup servico;

@@ -37,6 +37,7 @@ ResultadoRegistro GravaItemComanda(DadosMesas& dados, const ItemRegistro& item,
 
     while (r.tentativas < MaximoTentativas) {
         ++r.tentativas;
+        bool confirmando = false;
         try {
             if (!con)
                 throw ErroBanco(QStringLiteral("Conjunto de dados sem conexão."));
@@ -101,6 +102,7 @@ ResultadoRegistro GravaItemComanda(DadosMesas& dados, const ItemRegistro& item,
             // The tab row first, then the item, as every reader of the tables expects.
             abertas.aplicaAlteracoes();
             itens.aplicaAlteracoes();
+            confirmando = true;
             con->confirmaTransacao();
             abertas.mesclaAlteracoes();
             itens.mesclaAlteracoes();
@@ -118,7 +120,12 @@ ResultadoRegistro GravaItemComanda(DadosMesas& dados, const ItemRegistro& item,
             } catch (...) {
             }
             r.erro = QString::fromStdString(e.what());
-            if (!EhConflito(r.erro))
+            // A connection lost before the commit took the whole transaction with it: the
+            // next try (on a new connection) cannot write the item twice. Lost during the
+            // commit, the item may be in: never tried again.
+            const auto* banco = dynamic_cast<const ErroBanco*>(&e);
+            const bool caiu = !confirmando && ((banco && banco->conexaoPerdida()) || (con && !con->conectada()));
+            if (!EhConflito(r.erro) && !caiu)
                 break;
         }
     }

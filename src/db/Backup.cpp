@@ -21,7 +21,7 @@ struct ServicoBackup::Sessao {
 
 namespace {
 
-QString servidorModulo = QStringLiteral("127.0.0.1");
+QString servidorModulo;
 
 // The client library's status vector as text, one message per line.
 QString TextoStatus(const ISC_STATUS* status)
@@ -207,12 +207,26 @@ QString NomeBancoAfastadoRecriacao(const QString& banco, const QDateTime& moment
     return QDir(PastaDe(banco)).filePath(QStringLiteral("Dados") + momento.toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".fdb"));
 }
 
+QString ServidorDoBanco(const QString& banco)
+{
+    const QString texto = banco.trimmed();
+    const int doisPontos = texto.indexOf(u':');
+    if (doisPontos <= 1)
+        return {};
+    return texto.left(doisPontos);
+}
+
 QString ServidorBackupModulo() { return servidorModulo; }
 
-void DefineServidorBackupModulo(const QString& servidor)
+void DefineServidorBackupModulo(const QString& servidor) { servidorModulo = servidor; }
+
+namespace {
+// The service that owns the database: its server, or this station's embedded engine.
+QString ServicoPara(const QString& banco)
 {
-    servidorModulo = servidor.isEmpty() ? QStringLiteral("127.0.0.1") : servidor;
+    return servidorModulo.isEmpty() ? ServidorDoBanco(banco) : servidorModulo;
 }
+} // namespace
 
 bool RealizaBackupDados(TDmConexao& conexao, QString& arquivo, QString& arqDados)
 {
@@ -225,7 +239,7 @@ bool RealizaBackupDados(TDmConexao& conexao, QString& arquivo, QString& arqDados
 
         ServicoBackup servico;
         QString erro;
-        if (!servico.conecta(ServidorBackupModulo(), conexao.sUserPAF, conexao.sPassPAF, &erro))
+        if (!servico.conecta(ServicoPara(arqDados), conexao.sUserPAF, conexao.sPassPAF, &erro))
             throw ErroBanco(erro);
         servico.backup(CaminhoNoServidor(arqDados), arquivo, false, Respira);
         MostraAguarde(false);
@@ -245,7 +259,7 @@ bool RealizaRestoreDados(TDmConexao& conexao, const QString& arquivo)
         if (QFile::exists(arquivo)) {
             ServicoBackup servico;
             QString erro;
-            if (!servico.conecta(ServidorBackupModulo(), conexao.sUserPAF, conexao.sPassPAF, &erro))
+            if (!servico.conecta(ServicoPara(conexao.sPathPAF), conexao.sUserPAF, conexao.sPassPAF, &erro))
                 throw ErroBanco(erro);
             servico.restaura(arquivo, CaminhoNoServidor(conexao.sPathPAF), true, false, Respira);
         }
@@ -260,8 +274,9 @@ bool RealizaRestoreDados(TDmConexao& conexao, const QString& arquivo)
 
 void RealizarLimpesaCashDados(TDmConexao& conexao)
 {
-    conexao.ConexaoDBX.fecha();
-    conexao.ConexaoRet.fecha();
+    // Nothing may open the database while it is set aside and restored.
+    conexao.ConexaoDBX.suspende();
+    conexao.ConexaoRet.suspende();
 
     QString arquivo, banco;
     if (RealizaBackupDados(conexao, arquivo, banco)) {

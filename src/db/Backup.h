@@ -49,11 +49,15 @@ QString NomeBackupModulo(const QDateTime& momento);
 // "Dadosddmmyyyyhhmmss.fdb" in the folder of `banco`.
 QString NomeBancoAfastadoRecriacao(const QString& banco, const QDateTime& momento);
 
-// The server the module routines use: "127.0.0.1" unless a test moved it ("127.0.0.1/3058").
+// The host part of a connection text ("host" or "host/port"); empty for a local path.
+QString ServidorDoBanco(const QString& banco);
+// The server the module routines use. Empty (the default): the one that owns the database —
+// its server for "host:path", this station's embedded engine for a local path. A test may
+// name one ("127.0.0.1/3058").
 QString ServidorBackupModulo();
 void DefineServidorBackupModulo(const QString& servidor);
 
-// Backs the main database up through the server, into the "backup" folder of the program.
+// Backs the main database up through its service, into the "backup" folder of the program.
 // `arquivo` receives the backup file, `arqDados` the database backed up. A failure is shown
 // and answers false.
 bool RealizaBackupDados(TDmConexao& conexao, QString& arquivo, QString& arqDados);

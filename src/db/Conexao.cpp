@@ -1,8 +1,12 @@
 #include "Conexao.h"
 
+#include "DriverFirebird.h"
+
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <atomic>
 
 namespace {
 QString textoErro(const QSqlError& e)
@@ -12,11 +16,50 @@ QString textoErro(const QSqlError& e)
         t = e.text().trimmed();
     return t;
 }
+
+// Another station holds the row past the wait: said plainly, the server's words kept below.
+QString textoErro(const QSqlError& e, int esperaTrava)
+{
+    static const QStringList conflitos{QString::number(isc_deadlock), QString::number(isc_lock_conflict),
+                                       QString::number(isc_update_conflict), QString::number(isc_lock_timeout)};
+    const QString t = textoErro(e);
+    if (!conflitos.contains(e.nativeErrorCode()))
+        return t;
+    const QString espera = esperaTrava == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(esperaTrava);
+    return QStringLiteral("O registro está em uso por outra estação e não foi liberado em %1. Tente novamente.\n").arg(espera)
+        + t;
+}
+
+std::atomic<int> esperaPadrao{DriverFirebird::EsperaTravaPadrao};
+
+const QString NaoAtiva = QStringLiteral("Conexão com o banco de dados não está ativa.");
+
+// A statement that only reads can run again after a reconnection without doing anything twice.
+bool soLeitura(const QString& sql)
+{
+    static const QRegularExpression leitura(QStringLiteral(R"(^\s*(select|with)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trava(QStringLiteral(R"(\bwith\s+lock\b)"), QRegularExpression::CaseInsensitiveOption);
+    return leitura.match(sql).hasMatch() && !trava.match(sql).hasMatch();
+}
 } // namespace
+
+void ConexaoBD::defineEsperaTravaPadrao(int segundos)
+{
+    esperaPadrao = segundos > 0 ? segundos : DriverFirebird::EsperaTravaPadrao;
+}
+
+int ConexaoBD::esperaTravaPadrao() { return esperaPadrao; }
+
+int ConexaoBD::esperaTrava() const { return m_esperaTrava > 0 ? m_esperaTrava : esperaTravaPadrao(); }
 
 ConexaoBD::ConexaoBD(const QString& nome, const QString& driver) : m_nome(nome), m_driver(driver)
 {
-    QSqlDatabase::addDatabase(driver, nome);
+    // Firebird goes through our own driver: it starts transactions the way the installation needs.
+    if (driver == QLatin1String("QIBASE"))
+        QSqlDatabase::addDatabase(new DriverFirebird(), nome);
+    else
+        QSqlDatabase::addDatabase(driver, nome);
 }
 
 ConexaoBD::~ConexaoBD()
@@ -52,8 +95,9 @@ bool ConexaoBD::abre(QString* erro)
     db.setHostName(m_host);
     if (m_porta > 0)
         db.setPort(m_porta);
+    m_suspensa = false;
     if (m_driver == QLatin1String("QIBASE"))
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ESPERA_TRAVA=%1").arg(esperaTrava()));
     else if (m_driver == QLatin1String("QPSQL"))
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     const bool ok = db.open();
@@ -74,16 +118,98 @@ void ConexaoBD::fecha()
 
 bool ConexaoBD::conectada() const { return banco_().isOpen(); }
 
+void ConexaoBD::suspende()
+{
+    fecha();
+    m_suspensa = true;
+}
+
+bool ConexaoBD::perdida() const
+{
+    const auto* fb = qobject_cast<const DriverFirebird*>(banco_().driver());
+    return fb && fb->conexaoPerdida();
+}
+
+QString ConexaoBD::servidor() const
+{
+    if (!m_host.isEmpty())
+        return m_host;
+    const QString texto = m_banco.trimmed();
+    const int doisPontos = texto.indexOf(u':');
+    // One character before the colon is a drive letter: the database is on this station.
+    if (doisPontos <= 1)
+        return QStringLiteral("local");
+    return texto.left(doisPontos).section(u'/', 0, 0);
+}
+
+QString ConexaoBD::mensagemSemConexao(const QString& erro) const
+{
+    return QStringLiteral("Sem conexão com o banco de dados \"%1\" (servidor %2). Verifique se o servidor está "
+                          "ligado e acessível e tente novamente.\n%3")
+        .arg(descricao(), servidor(), erro);
+}
+
+void ConexaoBD::garanteAberta()
+{
+    if (m_suspensa)
+        throw ErroBanco(QStringLiteral("O banco de dados \"%1\" está fechado para manutenção (backup ou restauração).")
+                            .arg(descricao()));
+    if (conectada() && !perdida())
+        return;
+    // Closed by the program or broken under it: the next access opens it again.
+    const bool estavaEmTransacao = m_emTransacao;
+    fecha();
+    if (m_banco.isEmpty())
+        throw ErroBanco(NaoAtiva);
+    QString erro;
+    if (!abre(&erro))
+        throw ErroBanco(mensagemSemConexao(erro), true);
+    if (estavaEmTransacao)
+        throw ErroBanco(QStringLiteral("A conexão com o banco de dados \"%1\" (servidor %2) caiu no meio de uma "
+                                       "gravação; nada dela foi gravado. Tente novamente.")
+                            .arg(descricao(), servidor()),
+                        true);
+}
+
 QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
 {
-    if (!conectada())
-        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
-    // The SQL driver binds a prepared statement to the transaction it first ran in, so a
-    // statement is reused only inside one explicit transaction; on its own, each statement
-    // is prepared afresh and runs in a transaction of its own.
+    garanteAberta();
+    bool nadaExecutado = false;
+    try {
+        return executaUmaVez(sql, parametros, &nadaExecutado);
+    } catch (const ErroBanco& e) {
+        if (!perdida())
+            throw;
+        const bool emTransacao = m_emTransacao;
+        fecha();
+        if (emTransacao)
+            throw ErroBanco(QStringLiteral("A conexão com o banco de dados \"%1\" (servidor %2) caiu no meio de uma "
+                                           "gravação; nada dela foi gravado. Tente novamente.\n%3")
+                                .arg(descricao(), servidor(), e.mensagem()),
+                            true);
+        // A write whose fate is unknown is not sent twice.
+        if (!nadaExecutado && !soLeitura(sql))
+            throw ErroBanco(mensagemSemConexao(e.mensagem()));
+    }
+    // Once more on a new connection.
+    garanteAberta();
+    try {
+        return executaUmaVez(sql, parametros, &nadaExecutado);
+    } catch (const ErroBanco& e) {
+        if (!perdida())
+            throw;
+        fecha();
+        throw ErroBanco(mensagemSemConexao(e.mensagem()), nadaExecutado || soLeitura(sql));
+    }
+}
+
+QSqlQuery& ConexaoBD::executaUmaVez(const QString& sql, const QVariantMap& parametros, bool* nadaExecutado)
+{
+    *nadaExecutado = true;
+    // A statement is reused inside one explicit transaction; on its own, each statement is
+    // prepared afresh and runs in a transaction of its own, which ends with its last row.
     if (!m_emTransacao) {
-        // The driver commits a statement's own transaction only when the query object goes:
-        // drop every finished one, so no idle transaction holds the server's garbage back.
+        // Drop every finished one: a query left half-read keeps its transaction until it goes.
         for (auto it = m_preparados.begin(); it != m_preparados.end();) {
             if (!it.value()->isActive())
                 it = m_preparados.erase(it);
@@ -110,8 +236,9 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
         q.bindValue(nome, it.value());
     }
     ++m_contador;
+    *nadaExecutado = false;
     if (!q.exec()) {
-        const QString msg = textoErro(q.lastError());
+        const QString msg = textoErro(q.lastError(), esperaTrava());
         // A statement that failed may hold a broken handle: prepare it afresh next time.
         m_preparados.remove(sql);
         throw ErroBanco(msg);
@@ -121,12 +248,16 @@ QSqlQuery& ConexaoBD::executa(const QString& sql, const QVariantMap& parametros)
 
 void ConexaoBD::executaDireto(const QString& sql)
 {
-    if (!conectada())
-        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
+    garanteAberta();
     QSqlQuery q(banco_());
     ++m_contador;
-    if (!q.exec(sql))
-        throw ErroBanco(textoErro(q.lastError()));
+    if (!q.exec(sql)) {
+        const QString msg = textoErro(q.lastError(), esperaTrava());
+        if (!perdida())
+            throw ErroBanco(msg);
+        fecha();
+        throw ErroBanco(mensagemSemConexao(msg), true);
+    }
 }
 
 QVariant ConexaoBD::valor(const QString& sql, const QVariantMap& parametros)
@@ -143,12 +274,27 @@ QVariant ConexaoBD::valor(const QString& sql, const QVariantMap& parametros)
 
 void ConexaoBD::iniciaTransacao()
 {
-    QSqlDatabase db = banco_();
     if (m_emTransacao)
         return;
+    garanteAberta();
     m_preparados.clear();
-    if (!db.transaction())
-        throw ErroBanco(textoErro(db.lastError()));
+    if (banco_().transaction()) {
+        m_emTransacao = true;
+        return;
+    }
+    const QString msg = textoErro(banco_().lastError());
+    if (!perdida())
+        throw ErroBanco(msg);
+    // Nothing has run yet: one more try on a new connection.
+    fecha();
+    garanteAberta();
+    if (!banco_().transaction()) {
+        const QString msg2 = textoErro(banco_().lastError());
+        const bool perdeu = perdida();
+        if (perdeu)
+            fecha();
+        throw ErroBanco(perdeu ? mensagemSemConexao(msg2) : msg2, perdeu);
+    }
     m_emTransacao = true;
 }
 
@@ -159,8 +305,16 @@ void ConexaoBD::confirmaTransacao()
     QSqlDatabase db = banco_();
     m_emTransacao = false;
     m_preparados.clear();
-    if (!db.commit())
-        throw ErroBanco(textoErro(db.lastError()));
+    if (!db.commit()) {
+        const QString msg = textoErro(db.lastError());
+        if (!perdida())
+            throw ErroBanco(msg);
+        fecha();
+        // The server may have committed before the line went down: the caller must not assume either way.
+        throw ErroBanco(QStringLiteral("A conexão com o banco de dados \"%1\" (servidor %2) caiu ao confirmar a "
+                                       "gravação; confira se ela foi gravada antes de repetir.\n%3")
+                            .arg(descricao(), servidor(), msg));
+    }
 }
 
 void ConexaoBD::desfazTransacao()
@@ -170,6 +324,8 @@ void ConexaoBD::desfazTransacao()
     m_emTransacao = false;
     m_preparados.clear();
     banco_().rollback();
+    if (perdida())
+        fecha();
 }
 
 void ConexaoBD::carregaTabela(const QString& tabela)

@@ -11,8 +11,15 @@
 
 class ErroBanco : public std::runtime_error {
 public:
-    explicit ErroBanco(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    explicit ErroBanco(const QString& mensagem, bool conexaoPerdida = false)
+        : std::runtime_error(mensagem.toStdString()), m_conexaoPerdida(conexaoPerdida) {}
     QString mensagem() const { return QString::fromStdString(what()); }
+    // The connection was gone (server stopped, network down) and nothing of the work was
+    // written: trying it again cannot do it twice.
+    bool conexaoPerdida() const { return m_conexaoPerdida; }
+
+private:
+    bool m_conexaoPerdida = false;
 };
 
 // A column as the catalogue declares it (field type codes of RDB$FIELDS).
@@ -37,6 +44,16 @@ public:
     // Firebird: `banco` is a path (embedded engine) or "host:path"/"host/port:path" (server).
     void configura(const QString& banco, const QString& usuario, const QString& senha,
                    const QString& host = {}, int porta = 0);
+    // How the user knows this connection ("Caixa", "Retaguarda"); the name when not set.
+    void defineDescricao(const QString& descricao) { m_descricao = descricao; }
+    QString descricao() const { return m_descricao.isEmpty() ? m_nome : m_descricao; }
+    // Seconds a statement waits for a row another station holds before it gives up
+    // (Firebird; applied from the next opening). 0 or less: the default.
+    void defineEsperaTrava(int segundos) { m_esperaTrava = segundos; }
+    int esperaTrava() const;
+    // The default of every connection made without its own setting.
+    static void defineEsperaTravaPadrao(int segundos);
+    static int esperaTravaPadrao();
     QString banco() const { return m_banco; }
     QString usuario() const { return m_usuario; }
     QString nome() const { return m_nome; }
@@ -44,8 +61,13 @@ public:
 
     // Opens the connection; on failure returns false with the driver's message (never the password).
     bool abre(QString* erro = nullptr);
+    // Closes it; the next statement opens it again with the settings of that moment.
     void fecha();
     bool conectada() const;
+    // Closes it and keeps it closed (backup, restore) until abre() or retoma().
+    void suspende();
+    void retoma() { m_suspensa = false; }
+    bool suspensa() const { return m_suspensa; }
 
     // Runs one statement with named parameters (":pID" bound from "pID" or ":pID").
     // Inside a transaction, a statement is prepared the first time its text is seen and
@@ -76,10 +98,19 @@ public:
 
 private:
     void carregaTabela(const QString& tabela);
+    // Opens a connection that is closed or broken, when it has settings; throws ErroBanco otherwise.
+    void garanteAberta();
+    bool perdida() const;
+    QString mensagemSemConexao(const QString& erro) const;
+    QString servidor() const;
+    QSqlQuery& executaUmaVez(const QString& sql, const QVariantMap& parametros, bool* nadaExecutado);
 
     QString m_nome, m_driver, m_banco, m_usuario, m_senha, m_host;
+    QString m_descricao;
     int m_porta = 0;
+    int m_esperaTrava = 0;
     bool m_emTransacao = false;
+    bool m_suspensa = false;
     qint64 m_contador = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_preparados;
     QHash<QString, QHash<QString, InfoColuna>> m_catalogo;

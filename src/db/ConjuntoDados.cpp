@@ -3,6 +3,7 @@
 #include "Aborto.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -244,7 +245,11 @@ void ConjuntoDados::abre()
             v[i] = q.value(i);
         brutos.push_back(std::move(v));
     }
+    // A row that could not be read ends the loop like the last one: never show half a result.
+    const QSqlError falha = q.lastError();
     q.finish();
+    if (falha.isValid())
+        throw ErroBanco(falha.databaseText().trimmed().isEmpty() ? falha.text() : falha.databaseText());
     montaCampos(rec);
 
     m_linhas.clear();

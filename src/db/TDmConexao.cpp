@@ -28,12 +28,13 @@ const QString Atencao = QStringLiteral("Atenção");
 const QStringList BibliotecasSSL = {QStringLiteral("libCapicom"), QStringLiteral("libCapicomDelphiSoap"),
                                     QStringLiteral("libOpenSSL"), QStringLiteral("libNone")};
 
-// "host:porta" -> host and port; a plain host keeps `porta`.
+// "host:porta" (or Firebird's own "host/porta") -> host and port; a plain host keeps `porta`.
 void separaPorta(const QString& endereco, QString& host, int& porta)
 {
     host = endereco.trimmed();
-    const int doisPontos = host.lastIndexOf(u':');
-    if (doisPontos <= 0 || host.count(u':') != 1)
+    const QChar separador = host.count(u'/') == 1 && !host.contains(u':') ? u'/' : u':';
+    const int doisPontos = host.lastIndexOf(separador);
+    if (doisPontos <= 0 || host.count(separador) != 1)
         return;
     bool ok = false;
     const int lida = host.mid(doisPontos + 1).toInt(&ok);
@@ -73,6 +74,10 @@ TDmConexao::TDmConexao(QObject* parent)
       ConexaoSeq(nomeUnico("ConexaoSeq")),
       m_servidor(std::make_unique<ConexaoBD>(nomeUnico("FDConexaoServer")))
 {
+    ConexaoDBX.defineDescricao(QStringLiteral("Caixa"));
+    ConexaoRet.defineDescricao(QStringLiteral("Retaguarda"));
+    ConexaoSeq.defineDescricao(QStringLiteral("Sequência"));
+    m_servidor->defineDescricao(QStringLiteral("Servidor"));
     DmConexao = this;
 }
 
@@ -152,6 +157,9 @@ bool TDmConexao::abreConexao(Sessao sessao)
         return false;
     if (abreConfiguracao)
         abreConfiguracao();
+    // The dialog's own reconnection failed and said so: the program ends there.
+    if (encerramentoPedido && encerramentoPedido())
+        return false;
     LeConfigConexao();
     if (!tenta())
         Aviso(Atencao, QStringLiteral("Contate o suporte para verificar os motivos de não conseguir conectar ao banco de dados."));
@@ -186,6 +194,13 @@ void TDmConexao::LeConfigConexao()
     for (const QString& nome : BibliotecasSSL)
         if (nome.compare(c.sslLib.trimmed(), Qt::CaseInsensitive) == 0)
             sDLL = nome;
+    // How long a station waits for a row another one holds, in seconds (from the next opening).
+    igEsperaTrava = IniArquivo(ArquivoConexaoPadrao()).LeInteiro(QStringLiteral("DADOS"), QStringLiteral("ESPERA_TRAVA"),
+                                                                 ConexaoBD::esperaTravaPadrao());
+    if (igEsperaTrava <= 0)
+        igEsperaTrava = ConexaoBD::esperaTravaPadrao();
+    for (ConexaoBD* c : {&ConexaoDBX, &ConexaoRet, &ConexaoSeq})
+        c->defineEsperaTrava(igEsperaTrava);
 }
 
 void TDmConexao::FDConexaoServerBeforeConnect()
@@ -216,6 +231,7 @@ void TDmConexao::FDConexaoServerBeforeConnect()
                 gConexaoServidor = nullptr;
             m_servidor.reset();
             m_servidor = std::make_unique<ConexaoBD>(nomeUnico("FDConexaoServer"), p.driver);
+            m_servidor->defineDescricao(QStringLiteral("Servidor"));
         } else {
             m_servidor->fecha();
         }
@@ -269,6 +285,12 @@ void TDmConexao::ReconectaBancoCaixa()
     } catch (...) {
     }
     publica();
+}
+
+void TDmConexao::LiberaConexoes()
+{
+    for (ConexaoBD* c : {&ConexaoDBX, &ConexaoRet, &ConexaoSeq, m_servidor.get()})
+        c->suspende();
 }
 
 QString TDmConexao::DataAmericana(const QString& sValor)

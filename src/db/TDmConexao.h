@@ -24,6 +24,8 @@ public:
 
     // Shows the configuration dialog modally (set by the application; unset = nothing shown).
     std::function<void()> abreConfiguracao;
+    // Whether the dialog ended the program (its reconnection failed); unset = never.
+    std::function<bool()> encerramentoPedido;
 
     void GravaConfigPadrao();
     void LeConfigConexao();
@@ -33,6 +35,10 @@ public:
     void ConectaRetaguarda();
     // Reopens the main connection with the fields as they are; failures are ignored.
     void ReconectaBancoCaixa();
+    // Closes every connection and keeps them closed: the process is about to hand the
+    // database to another one (the new version after an update; the embedded engine lets
+    // only one process hold the file).
+    void LiberaConexoes();
     // "dd/mm/yyyy" (station short date) -> "yyyy-mm-dd"; empty when the text is not a date.
     static QString DataAmericana(const QString& sValor);
 
@@ -71,6 +77,8 @@ public:
     int igMinimo = 100;
     // TEF/TIMER in milliseconds, the pause of the card-payment exchange.
     int igPausaTEF = 1000;
+    // DADOS/ESPERA_TRAVA: seconds a statement waits for a row another station holds.
+    int igEsperaTrava = 10;
     // CRIPTOGRAFIA/SSLLIB as last accepted; an unknown name leaves the previous choice.
     QString sDLL = QStringLiteral("libCapicom");
 

@@ -1,6 +1,7 @@
 // The program's start as a waiter meets it: modules in order, the schema brought up to date,
 // the login one second later, and the board that suits the station.
 #include "Ambiente.h"
+#include "uLibrary.h"
 #include "BancoTeste.h"
 #include "Dialogos.h"
 #include "IniArquivo.h"
@@ -8,7 +9,10 @@
 #include "TDmConexao.h"
 #include "TFrmLoginUsuario.h"
 #include "TFrmMenuRest.h"
+#include "TfrmConfiguracao.h"
 #include "TrataException.h"
+#include "AberturaConfiguracao.h"
+#include "../app_config/ApoioDialogo.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -237,6 +241,77 @@ private slots:
         QVERIFY(ProgramaEncerrado());
         QCOMPARE(dialogos.textos().value(0),
                  QStringLiteral("Houve uma falha ao conectar ao Banco de Dados (Sessão Dados). Deseja configurar a conexão?"));
+    }
+
+    // The technician answered Yes and saved settings that do not connect either: the dialog's
+    // message is the last word and the program ends there.
+    void reconexaoDoDialogoFalhaEncerra()
+    {
+        estacao();
+        const QString ausente = m_pasta->filePath("nao/existe/DADOS.FDB");
+        IniArquivo cfg(m_pasta->filePath("ConfigCx.ini"));
+        cfg.GravaTexto("DADOS", "PATH", ausente);
+        cfg.GravaTexto("RETAGUARDA", "PATH", banco());
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+        int aberturas = 0;
+        DefineAberturaConfiguracao([&](QWidget*) {
+            ++aberturas;
+            TfrmConfiguracao d;
+            d.show();
+            Digita(d.edtDatabaseCaixa, ausente);
+            Digita(d.edtDatabaseRetaguarda, ausente);
+            Clica(d.spdSalvar);
+        });
+        Programa p;
+        const bool criou = p.cria();
+        DefineAberturaConfiguracao({});
+        QVERIFY(!criou);
+        QVERIFY(ProgramaEncerrado());
+        QCOMPARE(aberturas, 1);
+        const QStringList textos = dialogos.textos();
+        QCOMPARE(textos.size(), 2);
+        QCOMPARE(textos[0], QStringLiteral("Houve uma falha ao conectar ao Banco de Dados (Sessão Dados). Deseja configurar a conexão?"));
+        QVERIFY2(textos[1].startsWith(QStringLiteral("Falha ao conectar a base de dados. Favor informar a suporte verifique sessão [DADOS]: ")),
+                 qPrintable(textos[1]));
+    }
+
+    void pastaLogDaInstalacao_data()
+    {
+        QTest::addColumn<QString>("pastaLog");   // as written in Instalacao.ini
+        QTest::addColumn<bool>("relativa");
+        QTest::addRow("absoluta") << QString() << false;
+        QTest::addRow("relativa à pasta do programa") << QStringLiteral("logs-comuns") << true;
+    }
+
+    // The first failure of the start already lands in the folder the installation shares.
+    void pastaLogDaInstalacao()
+    {
+        QFETCH(QString, pastaLog);
+        QFETCH(bool, relativa);
+        estacao();
+        QTemporaryDir comum;
+        if (!relativa)
+            pastaLog = comum.filePath("log compartilhado");
+        const QString esperada = relativa ? m_pasta->filePath(pastaLog) : pastaLog;
+        IniArquivo(m_pasta->filePath("Instalacao.ini")).GravaTexto("INSTALACAO", "PASTA_LOG", pastaLog);
+        IniArquivo cfg(m_pasta->filePath("ConfigCx.ini"));
+        cfg.GravaTexto("DADOS", "PATH", m_pasta->filePath("nao/existe/DADOS.FDB"));
+        cfg.GravaTexto("RETAGUARDA", "PATH", banco());
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Nao);
+        {
+            Programa p;
+            QVERIFY(!p.cria());
+        }
+        DefinePastaLogDatado({});
+        QDir pasta(esperada + "/DataModulo");
+        const QStringList logs = pasta.entryList({"*.log"}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QFile f(pasta.filePath(logs.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLatin1(f.readAll()).contains(QStringLiteral("Rotina: Conexão Dados")));
+        QVERIFY(!QDir(m_pasta->filePath("log")).exists());
     }
 
     // The same start with the main and back-office connections on the Firebird server.

@@ -3,6 +3,7 @@
 // the technician is told.
 #include "../config/ApoioConfig.h"
 #include "ApoioDialogo.h"
+#include "ConjuntoDados.h"
 #include "Dialogos.h"
 #include "EstacaoTeste.h"
 #include "Globais.h"
@@ -315,6 +316,31 @@ private slots:
         QCOMPARE(testada.banco(), salvoValido ? valido : invalido);
         QVERIFY(outra.conectada());
         QCOMPARE(outra.banco(), valido);
+    }
+
+    // A failed test leaves the Caixa connection closed; once the saved database is reachable,
+    // the next database action opens it again, in the same run.
+    void testeFalhoDepoisAcaoFunciona()
+    {
+        const QString valido = novoBanco();
+        const QString ausente = m_estacao->arquivo(QStringLiteral("Dados/AINDA_NAO.FDB"));
+        m_estacao->configura(ausente);
+        conecta(valido);
+        auto d = abre();
+        Clica(d->spdTestaCaixa);
+        QCOMPARE(m_dialogos->registros().size(), size_t(1));
+        QVERIFY(m_dialogos->registros().front().texto.startsWith(Falha("CAIXA")));
+        QVERIFY(!m_dm->ConexaoDBX.conectada());
+
+        QVERIFY(QFile::copy(valido, ausente));
+        QFile(ausente).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        ConjuntoDados dados(gConexaoDados);
+        dados.defineSql(QStringLiteral("select count(*) as N from rdb$relations"));
+        dados.abre();
+        QVERIFY(dados.inteiro(QStringLiteral("N")) > 0);
+        QVERIFY(m_dm->ConexaoDBX.conectada());
+        QCOMPARE(m_dm->ConexaoDBX.banco(), ausente);
+        QCOMPARE(m_dialogos->registros().size(), size_t(1));
     }
 
     // Different databases for Caixa and Retaguarda: saved, warned, nothing reconnected.

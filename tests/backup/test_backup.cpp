@@ -1,5 +1,5 @@
 // Backup and restore through the Firebird services: the service session itself (local
-// engine), and the module routines and the rebuild through the server at 127.0.0.1.
+// engine), and the module routines and the rebuild through the service that owns the database.
 #include "EstacaoTeste.h"
 #include "Backup.h"
 #include "Dialogos.h"
@@ -110,32 +110,51 @@ private slots:
         }
     }
 
+    void moduloBackupERestore_data()
+    {
+        QTest::addColumn<QString>("onde");
+        QTest::newRow("servidor nomeado") << "nomeado";      // the service a test names
+        QTest::newRow("servidor do banco") << "servidor";    // host:path -> that server's service
+        QTest::newRow("embarcado sem servidor") << "embarcado";   // a local path -> this station's engine
+    }
+
     // The module's backup names its file after the clock in backup/, and its restore brings the
     // database back to exactly that state.
     void moduloBackupERestore()
     {
-        if (!TemFirebirdServidor())
+        QFETCH(QString, onde);
+        const bool noServidor = onde != QLatin1String("embarcado");
+        if (noServidor && !TemFirebirdServidor())
             QSKIP("CM_FB_SERVIDOR not set: the module routines go through the Firebird server");
+        if (onde != QLatin1String("nomeado"))
+            DefineServidorBackupModulo({});
         const QString local = m_estacao->banco();
+        const QString banco = noServidor ? servidor(local) : local;
         const QStringList original = RetratoBanco(local);
-        m_estacao->configura(servidor(local));
+        m_estacao->configura(banco);
+        if (!noServidor) {
+            // A password no server would take: only the embedded engine can do the work.
+            ConfigConexao c = LeArquivoConexao();
+            c.dadosSenha = c.retaguardaSenha = QStringLiteral("nenhum-servidor-aceita");
+            GravaArquivoConexao(ArquivoConexaoPadrao(), c);
+        }
         TDmConexao dm;
 
         QString arquivo, arqDados;
-        QVERIFY(RealizaBackupDados(dm, arquivo, arqDados));
+        QVERIFY2(RealizaBackupDados(dm, arquivo, arqDados), qPrintable(m_dialogos->textos().join(u'|')));
         QCOMPARE(arquivo, m_estacao->arquivo(QStringLiteral("backup/bkp-DADOS-20250305140709.fbk")));
-        QCOMPARE(arqDados, servidor(local));
+        QCOMPARE(arqDados, banco);
         QVERIFY(QFileInfo(arquivo).size() > 0);
 
         {
-            auto c = BancoTeste::conecta(servidor(local));
+            auto c = BancoTeste::conecta(banco);
             c->executaDireto(QStringLiteral("DELETE FROM ESTOQUE"));
             c->fecha();
         }
-        QCOMPARE(LinhasDe(servidor(local), QStringLiteral("ESTOQUE")), 0);
+        QCOMPARE(LinhasDe(banco, QStringLiteral("ESTOQUE")), 0);
 
-        QVERIFY(RealizaRestoreDados(dm, arquivo));
-        QCOMPARE(RetratoBanco(servidor(local)), original);
+        QVERIFY2(RealizaRestoreDados(dm, arquivo), qPrintable(m_dialogos->textos().join(u'|')));
+        QCOMPARE(RetratoBanco(banco), original);
         QVERIFY2(m_dialogos->registros().empty(), qPrintable(m_dialogos->textos().join(u'|')));
     }
 

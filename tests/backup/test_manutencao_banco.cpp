@@ -214,6 +214,19 @@ private slots:
             QCOMPARE(LinhasDe(afastado, QStringLiteral("ESTOQUE")), 0);
         QCOMPARE(RetratoBanco(destino), RetratoBanco(ModeloDemo()));
         QVERIFY(m_dialogos->registros().empty());
+
+        // The station goes on in the same run: the next access opens the restored database.
+        if (destinoExiste) {
+            const int linhas = LinhasDe(ModeloDemo(), QStringLiteral("ESTOQUE"));
+            QVERIFY(linhas > 0);
+            QCOMPARE(m_dm->ConexaoDBX.valor(QStringLiteral("SELECT COUNT(*) FROM ESTOQUE")).toInt(), linhas);
+            m_dm->ConexaoDBX.iniciaTransacao();
+            m_dm->ConexaoDBX.executa(QStringLiteral("DELETE FROM ESTOQUE"));
+            m_dm->ConexaoDBX.confirmaTransacao();
+            QCOMPARE(m_dm->ConexaoRet.valor(QStringLiteral("SELECT COUNT(*) FROM ESTOQUE")).toInt(), 0);
+            QVERIFY(m_dm->ConexaoDBX.conectada());
+            QVERIFY(m_dm->ConexaoRet.conectada());
+        }
     }
 
     void restauraCancelada()

@@ -12,6 +12,8 @@
 #include "uLibrary.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include "ServicosTelaQt.h"
@@ -437,6 +439,7 @@ private slots:
         QTest::newRow("postgresql embaralhado") << "postgresql" << "10.0.0.5" << "QPSQL" << "10.0.0.5" << 5432 << "integracao";
         QTest::newRow("Firebird embaralhado") << "Firebird" << "10.0.0.5" << "QIBASE" << "10.0.0.5" << 3050 << "10.0.0.5/3050:" + arq;
         QTest::newRow("Firebird, porta no endereço") << " firebird " << "10.0.0.5:3051" << "QIBASE" << "10.0.0.5" << 3051 << "10.0.0.5/3051:" + arq;
+        QTest::newRow("Firebird, porta à moda do Firebird") << "Firebird" << "10.0.0.5/3052" << "QIBASE" << "10.0.0.5" << 3052 << "10.0.0.5/3052:" + arq;
         QTest::newRow("Firebird local") << "Firebird" << "" << "QIBASE" << "" << 3050 << arq;
         QTest::newRow("outro tipo") << "MySQL" << "10.0.0.5" << "QIBASE" << "10.0.0.5" << 0 << "10.0.0.5:" + arq;
     }
@@ -670,6 +673,91 @@ private slots:
         IniArquivo(ArquivoConexaoPadrao()).GravaTexto(QStringLiteral("CRIPTOGRAFIA"), QStringLiteral("SSLLIB"), QStringLiteral("libQualquer"));
         dm.LeConfigConexao();
         QCOMPARE(dm.sDLL, QStringLiteral("libOpenSSL"));
+    }
+
+    void esperaTravaDoArquivo_data()
+    {
+        QTest::addColumn<QString>("valor");   // DADOS/ESPERA_TRAVA as written; empty: no key
+        QTest::addColumn<int>("esperada");
+        QTest::newRow("sem chave") << QString() << ConexaoBD::esperaTravaPadrao();
+        QTest::newRow("4 segundos") << QStringLiteral("4") << 4;
+        QTest::newRow("zero") << QStringLiteral("0") << ConexaoBD::esperaTravaPadrao();
+        QTest::newRow("texto") << QStringLiteral("abc") << ConexaoBD::esperaTravaPadrao();
+    }
+
+    // The lock timeout every transaction of the station's connections gets.
+    void esperaTravaDoArquivo()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, esperada);
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        grava(configuracao(banco, banco));
+        if (!valor.isEmpty())
+            IniArquivo(ArquivoConexaoPadrao()).GravaTexto(QStringLiteral("DADOS"), QStringLiteral("ESPERA_TRAVA"), valor);
+        DialogosRoteirizados dialogos;
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+        QCOMPARE(dm.igEsperaTrava, esperada);
+        for (ConexaoBD* c : {&dm.ConexaoDBX, &dm.ConexaoRet})
+            QCOMPARE(c->valor(QStringLiteral("select mon$lock_timeout from mon$transactions "
+                                             "where mon$transaction_id = current_transaction")).toInt(),
+                     esperada);
+    }
+
+    // Start-up went on after a second failure of the back-office connection; once its
+    // database is there, the next access opens it, without a restart.
+    void segundaFalhaEPoisOProximoAcessoAbre()
+    {
+        Estacao estacao;
+        const QString bom = estacao.bancoPadrao();
+        const QString retaguarda = estacao.pasta() + QStringLiteral("/Dados/RETAGUARDA.FDB");
+        grava(configuracao(bom, retaguarda));
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+        TDmConexao dm;
+        dm.abreConfiguracao = [] {};
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+        QVERIFY(dialogos.textos().contains(Contate));
+        QVERIFY(!dm.ConexaoRet.conectada());
+
+        QVERIFY(QFile::copy(modeloDemo(), retaguarda));
+        QFile(retaguarda).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QCOMPARE(dm.ConexaoRet.valor(QStringLiteral("select count(*) from produtos")).toInt(),
+                 dm.ConexaoDBX.valor(QStringLiteral("select count(*) from produtos")).toInt());
+        QVERIFY(dm.ConexaoRet.conectada());
+    }
+
+    // Before the program starts its new version it lets go of the database: another process
+    // opens the embedded file, and nothing in the old one takes it back.
+    void liberaConexoesParaOutroProcesso()
+    {
+        const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+        if (isql.isEmpty())
+            QSKIP("isql-fb (firebird3.0-utils) não encontrado");
+        Estacao estacao;
+        const QString banco = estacao.bancoPadrao();
+        grava(configuracao(banco, banco));
+        DialogosRoteirizados dialogos;
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
+
+        const auto abreEmOutroProcesso = [&] {
+            QProcess p;
+            p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), BancoTeste::usuario(), banco});
+            p.write("select 'aberto' from rdb$database;\n");
+            p.closeWriteChannel();
+            if (!p.waitForFinished(60000))
+                return false;
+            return p.exitCode() == 0 && p.readAllStandardOutput().contains("aberto");
+        };
+        QVERIFY(!abreEmOutroProcesso());   // the engine gives the file to one process at a time
+
+        dm.LiberaConexoes();
+        QVERIFY(abreEmOutroProcesso());
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, dm.ConexaoDBX.valor(QStringLiteral("select 1 from rdb$database")));
+        QVERIFY(!dm.ConexaoDBX.conectada());
+        QVERIFY(!dm.ConexaoRet.conectada());
     }
 
     void dataAmericana_data()

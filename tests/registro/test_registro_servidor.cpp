@@ -178,6 +178,79 @@ private slots:
         }
     }
 
+    // The server ends the station's connection while its confirmation waits for a number
+    // another station holds (what a server restart does): the confirmation starts again on a
+    // new connection and writes its item exactly once, without restarting the program.
+    void conexaoDerrubadaDuranteAConfirmacao()
+    {
+        QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
+        const QString banco = bancoNoServidor(pasta);
+        auto con = conectaServidor(banco);
+        con->defineDescricao(QStringLiteral("Caixa"));
+        gConexaoDados = gConexaoRetaguarda = con.get();
+        QObject dono;
+        DadosMesas dm(con.get(), con.get(), &dono);
+        DmMesas = &dm;
+        dm.Dados_MesasAbertas();
+        dm.Dados_MesasItens(0);
+        ItemRegistro item;
+        item.idMesa = apoio::idDoNumero(*con, QStringLiteral("32"));
+        item.numeroMesa = QStringLiteral("32");
+        item.idProduto = 130;
+        item.descricao = QStringLiteral("ITEM 130");
+        item.quant = 1;
+        item.preco = con->valor(QStringLiteral("select preco_venda from produtos where id = 130")).toDouble();
+        const int estacao = con->valor(QStringLiteral("select current_connection from rdb$database")).toInt();
+
+        std::atomic<bool> derrubou{false};
+        std::atomic<bool> travou{false};
+        QString erroOutra;
+        std::thread outra([&] {
+            try {
+                auto c = conectaServidor(banco);
+                auto adm = conectaServidor(banco);
+                c->iniciaTransacao();
+                QSqlQuery& trava = c->executa(QStringLiteral("select id from mesas where numero_mesa = '32' with lock"));
+                trava.next();
+                trava.finish();
+                travou = true;
+                // Once the station waits for the number, its connection is ended.
+                for (int i = 0; i < 2000; ++i) {
+                    if (adm->valor(QStringLiteral("select count(*) from mon$statements where mon$attachment_id = :a "
+                                                  "and mon$state = 1 and mon$sql_text containing 'with lock'"),
+                                   {{QStringLiteral("a"), estacao}})
+                            .toInt()
+                        > 0)
+                        break;
+                    QThread::msleep(5);
+                }
+                adm->executa(QStringLiteral("delete from mon$attachments where mon$attachment_id = :a"),
+                             {{QStringLiteral("a"), estacao}});
+                derrubou = true;
+                c->desfazTransacao();
+            } catch (const std::exception& ex) {
+                erroOutra = QString::fromStdString(ex.what());
+                travou = true;
+            }
+        });
+        while (!travou)
+            QThread::msleep(5);
+        const ResultadoRegistro r = GravaItemComanda(dm, item);
+        outra.join();
+        DmMesas = nullptr;
+        gConexaoDados = gConexaoRetaguarda = nullptr;
+        QVERIFY2(erroOutra.isEmpty(), qPrintable(erroOutra));
+        QVERIFY(derrubou);
+        QVERIFY2(r.situacao == ResultadoRegistro::Situacao::Gravado, qPrintable(r.erro));
+        QCOMPARE(r.tentativas, 2);
+
+        auto confere = conectaServidor(banco);
+        QCOMPARE(confere->valor(QStringLiteral("select count(*) from mesas_itens i join mesas_abertas m on m.id = i.id_mesa "
+                                               "where m.numero_mesa = '32'")).toInt(),
+                 1);
+        QVERIFY(con->valor(QStringLiteral("select current_connection from rdb$database")).toInt() != estacao);
+    }
+
     // The waiter confirms while another station holds the number, opening its tab: the
     // confirmation waits, then adds to that tab, and the dialog shows it.
     void esperaPelaOutraEstacao()
