@@ -35,7 +35,10 @@ public:
 };
 
 // Records every box and answers from a script; with the script empty, answers the box's
-// default button (and cancels input boxes).
+// default button (and cancels input boxes). Told to show the boxes, it shows each one as the
+// program's Qt box for a moment, over the window in use, and answers it once the box has the
+// keyboard: Enter for the default answer, a click on the scripted button otherwise (typing
+// the scripted text in an input box); the answer is then what the real box returned.
 class DialogosRoteirizados final : public Dialogos {
 public:
     struct Registro {
@@ -60,6 +63,7 @@ public:
     QStringList textos() const;
     const Registro* ultimo() const { return m_registros.empty() ? nullptr : &m_registros.back(); }
     void limpa() { m_registros.clear(); }
+    void mostraCaixas(bool mostra) { m_mostra = mostra; }
 
     RespostaDialogo mensagem(IconeDialogo, const QString&, const QString&, BotoesDialogo,
                              RespostaDialogo) override;
@@ -70,4 +74,5 @@ private:
     std::deque<RespostaDialogo> m_respostas;
     std::deque<Entrada> m_entradas;
     Dialogos* m_anterior = nullptr;
+    bool m_mostra = false;
 };
