@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -160,8 +161,10 @@ private slots:
                 && QTest::qWaitFor([&] { return QFile::exists(soquete) || m_xvfb.state() == QProcess::NotRunning; }, 10000)
                 && m_xvfb.state() == QProcess::Running)
                 m_tela = QStringLiteral(":%1").arg(n);
-            else
-                m_xvfb.kill(), m_xvfb.waitForFinished();
+            else {
+                m_xvfb.kill();
+                m_xvfb.waitForFinished();
+            }
         }
         QVERIFY2(!m_tela.isEmpty(), "nenhuma tela livre para o Xvfb");
     }

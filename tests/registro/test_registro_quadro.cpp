@@ -95,8 +95,9 @@ private slots:
         QCOMPARE(visto, dialogo);
         QCOMPARE(numero, numeroInicial);
         QCOMPARE(m_e->caixas->textos(), QStringList{QStringLiteral("Produto não localizado!")});
-        // The board has the keyboard again once the dialog closed.
-        temOTeclado(*quadro);
+        // The board is the active window again once the dialog closed (its one-key commands
+        // are window shortcuts: they need it).
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(quadro.get()));
 
         // The board read the tables again: both tabs are on it with their totals.
         QCOMPARE(quadro->Mesa[0]->text(), QStringLiteral("3"));
