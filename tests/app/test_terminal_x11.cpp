@@ -73,13 +73,15 @@ class TestTerminalX11 : public QObject {
     {
         return QTest::qWaitFor([&] { return janela(titulo).isEmpty(); }, 20000);
     }
-    void digita(const QString& texto) const
+    bool digita(const QString& texto) const
     {
-        QVERIFY(!xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), texto}).isNull());
+        return !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), texto}).isNull();
     }
-    void tecla(const QString& nome) const
+    bool tecla(const QString& nome) const { return !xdotool({QStringLiteral("key"), nome}).isNull(); }
+    static bool falha(const QString& motivo)
     {
-        QVERIFY(!xdotool({QStringLiteral("key"), nome}).isNull());
+        qWarning("%s", qPrintable(motivo));
+        return false;
     }
 
     // ---- the station and the program ----------------------------------------------------------
@@ -105,7 +107,7 @@ class TestTerminalX11 : public QObject {
     }
 
     // Starts the terminal and logs in as the demo station's default user, by keyboard.
-    void iniciaELoga()
+    bool iniciaELoga()
     {
         QProcessEnvironment amb = ambienteX();
         amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -113,13 +115,14 @@ class TestTerminalX11 : public QObject {
         m_programa.setWorkingDirectory(m_pasta->path());
         m_programa.setProcessChannelMode(QProcess::ForwardedChannels);
         m_programa.start(m_pasta->filePath(QStringLiteral("vaxtel")), {});
-        QVERIFY(m_programa.waitForStarted());
-        QVERIFY2(temOTeclado(QStringLiteral("^Login de Sistema")), "o login não recebeu o teclado");
-        digita(QStringLiteral("ADMIN"));
-        tecla(QStringLiteral("Return"));
-        digita(QStringLiteral("1234"));
-        tecla(QStringLiteral("Return"));
-        QVERIFY2(temOTeclado(QStringLiteral("^frmab$")), "o quadro não recebeu o teclado");
+        if (!m_programa.waitForStarted())
+            return falha(QStringLiteral("o terminal não iniciou"));
+        if (!temOTeclado(QStringLiteral("^Login de Sistema")))
+            return falha(QStringLiteral("o login não recebeu o teclado"));
+        if (!(digita(QStringLiteral("ADMIN")) && tecla(QStringLiteral("Return")) && digita(QStringLiteral("1234"))
+              && tecla(QStringLiteral("Return"))))
+            return falha(QStringLiteral("xdotool falhou"));
+        return temOTeclado(QStringLiteral("^frmab$")) || falha(QStringLiteral("o quadro não recebeu o teclado"));
     }
 
     // Ends the program (what it saved is committed) and opens its database.
@@ -135,12 +138,13 @@ class TestTerminalX11 : public QObject {
 
     // A message box titled `titulo` is up with the keyboard: Enter answers its default
     // button, and the window `volta` must have the keyboard again.
-    void respondeCaixa(const QString& titulo, const QString& volta)
+    bool respondeCaixa(const QString& titulo, const QString& volta)
     {
-        QVERIFY2(temOTeclado(titulo), qPrintable(QStringLiteral("caixa sem teclado: ") + titulo));
-        tecla(QStringLiteral("Return"));
-        QVERIFY(sumiu(titulo));
-        QVERIFY2(temOTeclado(volta), qPrintable(QStringLiteral("não voltou o teclado para ") + volta));
+        if (!temOTeclado(titulo))
+            return falha(QStringLiteral("caixa sem teclado: ") + titulo);
+        if (!tecla(QStringLiteral("Return")) || !sumiu(titulo))
+            return falha(QStringLiteral("a caixa não fechou: ") + titulo);
+        return temOTeclado(volta) || falha(QStringLiteral("o teclado não voltou para ") + volta);
     }
 
 private slots:
@@ -189,23 +193,23 @@ private slots:
     void registroDepoisDeUmaCaixa()
     {
         estacao({});
-        iniciaELoga();
-        tecla(QStringLiteral("d"));
+        QVERIFY(iniciaELoga());
+        QVERIFY(tecla(QStringLiteral("d")));
         QVERIFY(temOTeclado(QStringLiteral("^Registro de Itens$")));
-        digita(QStringLiteral("12"));
-        tecla(QStringLiteral("Return"));
-        digita(QStringLiteral("1"));
-        tecla(QStringLiteral("Return"));
-        respondeCaixa(QStringLiteral("^Aten"), QStringLiteral("^Registro de Itens$"));
+        QVERIFY(digita(QStringLiteral("12")));
+        QVERIFY(tecla(QStringLiteral("Return")));
+        QVERIFY(digita(QStringLiteral("1")));
+        QVERIFY(tecla(QStringLiteral("Return")));
+        QVERIFY(respondeCaixa(QStringLiteral("^Aten"), QStringLiteral("^Registro de Itens$")));
         for (const auto& [codigo, quant] : {std::pair{"123", "1"}, std::pair{"130", "2"}}) {
-            digita(QString::fromLatin1(codigo));
-            tecla(QStringLiteral("Return"));
-            digita(QString::fromLatin1(quant));
-            tecla(QStringLiteral("Return"));   // to "Confirmar"
-            tecla(QStringLiteral("Return"));   // saves
+            QVERIFY(digita(QString::fromLatin1(codigo)));
+            QVERIFY(tecla(QStringLiteral("Return")));
+            QVERIFY(digita(QString::fromLatin1(quant)));
+            QVERIFY(tecla(QStringLiteral("Return")));   // to "Confirmar"
+            QVERIFY(tecla(QStringLiteral("Return")));   // saves
         }
-        tecla(QStringLiteral("Escape"));
-        respondeCaixa(QStringLiteral("^Confirma"), QStringLiteral("^frmab$"));
+        QVERIFY(tecla(QStringLiteral("Escape")));
+        QVERIFY(respondeCaixa(QStringLiteral("^Confirma"), QStringLiteral("^frmab$")));
         QVERIFY(sumiu(QStringLiteral("^Registro de Itens$")));
 
         auto c = encerra();
@@ -231,18 +235,18 @@ private slots:
             doze = apoio::abreMesa(c, QStringLiteral("12"), {{p[1].id, 1, 12.5, QStringLiteral("N"), p[1].descricao},
                                                                 {p[2].id, 1, 3.0, QStringLiteral("N"), p[2].descricao}}, 15.5);
         });
-        iniciaELoga();
-        tecla(QStringLiteral("c"));
+        QVERIFY(iniciaELoga());
+        QVERIFY(tecla(QStringLiteral("c")));
         const QString dialogo = QStringLiteral("^Cancelamento de itens da Comanda$");
         QVERIFY(temOTeclado(dialogo));
-        digita(QStringLiteral("999"));
-        tecla(QStringLiteral("Return"));
-        respondeCaixa(QStringLiteral("^Aten"), dialogo);
-        digita(QStringLiteral("12"));   // over the selected "999"
-        tecla(QStringLiteral("Return"));   // to the list, on its first item
-        tecla(QStringLiteral("Return"));   // cancel it
-        respondeCaixa(QStringLiteral("^Confirma"), dialogo);   // "Sim" is the default
-        tecla(QStringLiteral("Escape"));
+        QVERIFY(digita(QStringLiteral("999")));
+        QVERIFY(tecla(QStringLiteral("Return")));
+        QVERIFY(respondeCaixa(QStringLiteral("^Aten"), dialogo));
+        QVERIFY(digita(QStringLiteral("12")));   // over the selected "999"
+        QVERIFY(tecla(QStringLiteral("Return")));   // to the list, on its first item
+        QVERIFY(tecla(QStringLiteral("Return")));   // cancel it
+        QVERIFY(respondeCaixa(QStringLiteral("^Confirma"), dialogo));   // "Sim" is the default
+        QVERIFY(tecla(QStringLiteral("Escape")));
         QVERIFY(sumiu(dialogo));
         QVERIFY(temOTeclado(QStringLiteral("^frmab$")));
 
