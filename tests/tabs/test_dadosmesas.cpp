@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(m_outra->valor(QStringLiteral("select count(*) from mesas")).toInt(), 209);
         QCOMPARE(m_outra->valor(QStringLiteral("select count(distinct id) from mesas where numero_mesa in ('201','202','203','204','205')")).toInt(), 5);
         QVERIFY(m_dm->Dados_Mesa());
-        QCOMPARE(m_dm->CdsMesas->quantidade(), 205);
+        QCOMPARE(m_dm->CdsMesas->quantidade(), 209);
     }
 
     // The pass, in one go and tab by tab, leaves the same tables behind.
