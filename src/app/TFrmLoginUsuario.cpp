@@ -99,7 +99,7 @@ TFrmLoginUsuario::TFrmLoginUsuario(QWidget* parent)
         case Qt::BacktabFocusReason:
         case Qt::MouseFocusReason:
         case Qt::OtherFocusReason:
-            if (isVisible())
+            if (isVisible() && !m_tentouNoEnter)
                 tentativa();
             break;
         default:
@@ -259,8 +259,17 @@ bool TFrmLoginUsuario::teclaPressionada(QKeyEvent* evento)
     }
     if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
         && (focusWidget() == EdtUsuario || focusWidget() == EdtSenha)) {
+        if (focusWidget() == EdtSenha) {
+            // Enter in the password makes the attempt itself: leaving the edit is not seen on
+            // a display that sends no focus events to the window.
+            tentativa();
+            if (!isVisible() || focusWidget() != EdtSenha)
+                return true;
+            m_tentouNoEnter = true;
+        }
         int t = tecla;
-        TeclaEnter(this, t);   // to the next control; leaving the password makes the attempt
+        TeclaEnter(this, t);   // to the next control
+        m_tentouNoEnter = false;
         return t == 0;
     }
     return false;

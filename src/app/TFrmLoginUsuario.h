@@ -41,4 +41,5 @@ private:
     int m_tentativas = 0;
     bool m_emTentativa = false;
     bool m_saindo = false;
+    bool m_tentouNoEnter = false;   // Enter in the password made the attempt: moving on makes none
 };

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
+#include <limits>
 #include <exception>
 
 DadosMesas* DmMesas = nullptr;
@@ -46,9 +48,10 @@ const QString kMesaAbertaDigitada = QStringLiteral(
     "and mesas_abertas.status = 0\n"
     "order by mesas_abertas.id");
 
-const QString kProximoNumero = QStringLiteral(
-    "select coalesce(max(m.numero_mesa),0) as numero\n"
-    "from mesas m");
+// Every registered number: the largest is taken as a number, not as the text column orders it.
+const QString kNumerosRegistrados = QStringLiteral("select distinct m.numero_mesa from mesas m");
+
+const QString kContaNumeros = QStringLiteral("select count(*) from mesas");
 
 const QString kRegistraComandas = QStringLiteral("execute procedure registra_comandas(:pNumComando,:pPriNumero)");
 
@@ -200,15 +203,21 @@ int DadosMesas::LocalizaIDMesa(const QString& numeroMesa)
 
 int DadosMesas::ProximoNumeroMesa()
 {
-    const QString maior = m_dados->valor(kProximoNumero).toString().trimmed();
-    bool ok = false;
-    const int numero = maior.toInt(&ok);
-    if (!ok)
-        throw ErroBanco(QStringLiteral("'%1' não é um valor inteiro válido.").arg(maior));
-    return numero + 1;
+    qint64 maior = 0;
+    QSqlQuery& q = m_dados->executa(kNumerosRegistrados);
+    while (q.next()) {
+        // Numbers that are not whole numbers (a counter named "BALCAO") are passed over.
+        const QString texto = q.value(0).toString().trimmed();
+        if (texto.isEmpty() || texto.size() > 18
+            || !std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        maior = std::max(maior, texto.toLongLong());
+    }
+    q.finish();
+    return int(std::min<qint64>(maior, std::numeric_limits<int>::max() - 1)) + 1;
 }
 
-void DadosMesas::RegistraComandas(int quantidade, int primeiro)
+int DadosMesas::RegistraComandas(int quantidade, int primeiro)
 {
     // The SQL driver treats a procedure call like a select and would leave its transaction
     // (and the new numbers) uncommitted until the statement is dropped: commit it here.
@@ -216,10 +225,14 @@ void DadosMesas::RegistraComandas(int quantidade, int primeiro)
     if (propria)
         m_dados->iniciaTransacao();
     try {
+        // The procedure passes over numbers that exist: what it added is what the count grew.
+        const int antes = m_dados->valor(kContaNumeros).toInt();
         m_dados->executa(kRegistraComandas, {{QStringLiteral("pNumComando"), quantidade},
                                              {QStringLiteral("pPriNumero"), primeiro}});
+        const int depois = m_dados->valor(kContaNumeros).toInt();
         if (propria)
             m_dados->confirmaTransacao();
+        return depois - antes;
     } catch (...) {
         if (propria)
             m_dados->desfazTransacao();

@@ -31,7 +31,9 @@ public:
     bool LocalizaMesaAberta(int idMesa, int* idMesaAberta);  // open tab of a tab number
     int LocalizaIDMesa(const QString& numeroMesa);           // open tab by typed number (back office), 0 when none
     int ProximoNumeroMesa();                                 // next tab number to propose
-    void RegistraComandas(int quantidade, int primeiro);     // execute procedure registra_comandas
+    // execute procedure registra_comandas; returns how many numbers it added (it passes over
+    // numbers that already exist)
+    int RegistraComandas(int quantidade, int primeiro);
 
     // The data half of the board's recompute pass: reopens the open tabs, stores every open
     // tab's live total in VALOR and sets STATUS 2 on tabs without any item row. Leaves the

@@ -40,5 +40,10 @@ void RegistraNovaSequencia(DadosMesas& dados)
     int primeiro = 0;
     if (!pedeNumero(QStringLiteral("Primeiro Número"), QString::number(dados.ProximoNumeroMesa()), primeiro))
         return;
-    dados.RegistraComandas(quantidade, primeiro);
+    const int registradas = dados.RegistraComandas(quantidade, primeiro);
+    // Numbers that already existed are passed over: the waiter is told how many.
+    if (quantidade > 0 && registradas < quantidade)
+        Informacao(kTitulo, QStringLiteral("Comandas registradas: %1.\nJá existiam: %2.")
+                                .arg(registradas)
+                                .arg(quantidade - registradas));
 }

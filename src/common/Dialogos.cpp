@@ -32,6 +32,12 @@ void DefineServicoDialogos(Dialogos* servico) { g_servico = servico; }
 
 void DefineServicoDialogosPadrao(Dialogos* servico) { g_padrao = servico; }
 
+CaixasReais& CaixasReaisRoteirizadas()
+{
+    static CaixasReais caixas;
+    return caixas;
+}
+
 DialogosRoteirizados::DialogosRoteirizados() : m_anterior(g_servico) { g_servico = this; }
 
 DialogosRoteirizados::~DialogosRoteirizados()
@@ -53,22 +59,29 @@ RespostaDialogo DialogosRoteirizados::mensagem(IconeDialogo icone, const QString
                                                RespostaDialogo padrao)
 {
     m_registros.push_back({icone, titulo, texto, botoes, padrao});
-    if (m_respostas.empty())
-        return padrao;
-    const RespostaDialogo r = m_respostas.front();
-    m_respostas.pop_front();
-    return r;
+    RespostaDialogo r = padrao;
+    if (!m_respostas.empty()) {
+        r = m_respostas.front();
+        m_respostas.pop_front();
+    }
+    if (!m_mostra || !CaixasReaisRoteirizadas().mensagem)
+        return r;
+    return CaixasReaisRoteirizadas().mensagem(icone, titulo, texto, botoes, padrao, r);
 }
 
 bool DialogosRoteirizados::entrada(const QString& titulo, const QString& rotulo, QString& valor)
 {
     m_registros.push_back({IconeDialogo::Nenhum, titulo, rotulo, BotoesDialogo::OkCancelar,
                            RespostaDialogo::Ok});
-    if (m_entradas.empty())
-        return false;
-    const Entrada e = m_entradas.front();
-    m_entradas.pop_front();
-    if (e.aceita)
-        valor = e.valor;
-    return e.aceita;
+    Entrada e{false, {}};
+    if (!m_entradas.empty()) {
+        e = m_entradas.front();
+        m_entradas.pop_front();
+    }
+    if (!m_mostra || !CaixasReaisRoteirizadas().entrada) {
+        if (e.aceita)
+            valor = e.valor;
+        return e.aceita;
+    }
+    return CaixasReaisRoteirizadas().entrada(titulo, rotulo, valor, e.aceita, e.valor);
 }

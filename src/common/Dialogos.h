@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,24 @@ void DefineServicoDialogos(Dialogos* servico);
 // The default service (not owned); set once by a program with a screen.
 void DefineServicoDialogosPadrao(Dialogos* servico);
 
+// How a scripted box is shown for real (mostraCaixas): set by the window layer, so the paths
+// through a box can be tested as users meet them. `resposta` is the scripted answer, given
+// the way a user would give it; the answer returned is what the real box gave.
+struct CaixasReais {
+    std::function<RespostaDialogo(IconeDialogo, const QString& titulo, const QString& texto, BotoesDialogo,
+                                  RespostaDialogo padrao, RespostaDialogo resposta)>
+        mensagem;
+    std::function<bool(const QString& titulo, const QString& rotulo, QString& valor, bool aceita,
+                       const QString& valorRoteiro)>
+        entrada;
+};
+CaixasReais& CaixasReaisRoteirizadas();
+
 // Records every box and answers from a script; with the script empty, answers the box's
-// default button (and cancels input boxes).
+// default button (and cancels input boxes). Told to show the boxes, it shows each one as the
+// program's Qt box for a moment, over the window in use, and answers it once the box has the
+// keyboard: Enter for the default answer, a click on the scripted button otherwise (typing
+// the scripted text in an input box); the answer is then what the real box returned.
 class DialogosRoteirizados final : public Dialogos {
 public:
     struct Registro {
@@ -56,6 +73,7 @@ public:
     QStringList textos() const;
     const Registro* ultimo() const { return m_registros.empty() ? nullptr : &m_registros.back(); }
     void limpa() { m_registros.clear(); }
+    void mostraCaixas(bool mostra) { m_mostra = mostra; }
 
     RespostaDialogo mensagem(IconeDialogo, const QString&, const QString&, BotoesDialogo,
                              RespostaDialogo) override;
@@ -66,4 +84,5 @@ private:
     std::deque<RespostaDialogo> m_respostas;
     std::deque<Entrada> m_entradas;
     Dialogos* m_anterior = nullptr;
+    bool m_mostra = false;
 };

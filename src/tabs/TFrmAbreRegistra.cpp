@@ -153,7 +153,7 @@ void TFrmAbreRegistra::fechaDataSets()
 bool TFrmAbreRegistra::teclaPressionada(QKeyEvent* evento)
 {
     const int tecla = evento->key();
-    QWidget* foco = QApplication::focusWidget();
+    QWidget* foco = focusWidget();   // this window's, whether or not the display calls it active
     if (tecla == Qt::Key_Escape) {
         esc();
         return true;
@@ -166,6 +166,12 @@ bool TFrmAbreRegistra::teclaPressionada(QKeyEvent* evento)
         return false;
     if (foco == EdtCodPro) {
         EdtCodProKeyPress();
+        return true;
+    }
+    if (foco == EdtComanda && !EdtComanda->text().isEmpty()) {
+        // Enter looks the number up itself (and moves on when found): leaving the field is not
+        // seen on a display that sends no focus events to the window.
+        EdtComandaExit();
         return true;
     }
     if (foco == EdtComanda || foco == EdtMesa || foco == EdtProduto || foco == DbQuant) {

@@ -104,7 +104,8 @@ void TFrmCancItensMesa::montaInterface()
     // Leaving the field for another control of this window looks the number up; losing the
     // focus to a message box or another window, or closing, does not.
     campo->aoSair = [this](Qt::FocusReason motivo) {
-        if (!m_fechando && isVisible() && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+        if (!m_fechando && !m_consultouNoEnter && isVisible() && motivo != Qt::ActiveWindowFocusReason
+            && motivo != Qt::PopupFocusReason)
             EdtComandaExit();
     };
     EdtComanda = campo;
@@ -236,8 +237,15 @@ bool TFrmCancItensMesa::teclaPressionada(QKeyEvent* evento)
             return true;
         }
         if (enter) {
+            // Enter looks the number up itself, before moving on: leaving the field is not seen
+            // on a display that sends no focus events to the window, and the list must show
+            // the number typed last.
+            if (!EdtComandaExit())
+                return true;
+            m_consultouNoEnter = true;
             int t = tecla;
             TeclaEnter(this, t);
+            m_consultouNoEnter = false;
             return true;
         }
     } else if (foco == DBGrid2) {
@@ -255,24 +263,25 @@ bool TFrmCancItensMesa::teclaPressionada(QKeyEvent* evento)
 
 // ---- looking the tab up ----------------------------------------------------------------------
 
-void TFrmCancItensMesa::EdtComandaExit()
+bool TFrmCancItensMesa::EdtComandaExit()
 {
     const QString numero = EdtComanda->text();
     if (numero.isEmpty())
-        return;
+        return true;
     DadosMesas& d = dados();
     ConjuntoDados& mesas = *d.CdsMesas;
     if (!mesas.ativo() || !mesas.localiza(QStringLiteral("NUMERO_MESA"), numero)) {
         Aviso(kTitulo, QStringLiteral("Não foi localizdo a comando para o numero informado"));
         EdtComanda->selectAll();
         EdtComanda->setFocus();
-        return;
+        return false;
     }
     int idAberta = 0;
     if (d.LocalizaMesaAberta(mesas.inteiro(QStringLiteral("ID")), &idAberta)) {
         d.Dados_MesasItens(idAberta);
         MostraTotalMesa();
     }
+    return true;
 }
 
 void TFrmCancItensMesa::MostraTotalMesa()

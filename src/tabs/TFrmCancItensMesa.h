@@ -23,8 +23,9 @@ public:
     QPushButton* BtnFechar = nullptr;
 
     void FormShow();
-    // Looks the typed number up in the register and lists the items of its open tab.
-    void EdtComandaExit();
+    // Looks the typed number up in the register and lists the items of its open tab; false
+    // when the number is not registered (the waiter was told, the focus is back on it).
+    bool EdtComandaExit();
     void MostraTotalMesa();
     // Cancels the current item after a confirmation.
     void CancelaItem();
@@ -45,6 +46,7 @@ private:
 
     ModeloDados* m_modelo = nullptr;
     bool m_fechando = false;
+    bool m_consultouNoEnter = false;   // Enter ran the lookup: moving on is no second one
 };
 
 // "Cancelar Item" of the board, once the board has put its open-tab list on the first row:

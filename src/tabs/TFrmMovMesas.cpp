@@ -135,7 +135,7 @@ bool TFrmMovMesas::teclaPressionada(QKeyEvent* evento)
         return false;
     const int tecla = evento->key();
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-    QWidget* foco = QApplication::focusWidget();
+    QWidget* foco = focusWidget();   // this window's, whether or not the display calls it active
     if (foco == ComboMesas) {
         if (tecla == Qt::Key_Escape) {
             escondePainelTransferencia();

@@ -1,8 +1,10 @@
 #include "FrmMensagemProd.h"
 
+#include "Janelas.h"
 #include "uLibrary.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +61,7 @@ TFrmMensageemProd* TFrmMensageemProd::Exibe(const QString& mensagem)
     }
     auto* banner = new TFrmMensageemProd(mensagem);
     banner->setAttribute(Qt::WA_DeleteOnClose);   // nobody else keeps it
+    banner->m_anterior = JanelaEmUso();
     banner->show();
     banner->activateWindow();
     return banner;
@@ -77,4 +80,12 @@ void TFrmMensageemProd::keyPressEvent(QKeyEvent* evento)
         return;
     }
     QWidget::keyPressEvent(evento);
+}
+
+void TFrmMensageemProd::closeEvent(QCloseEvent* evento)
+{
+    QWidget::closeEvent(evento);
+    // The window it took the keyboard from gets it back.
+    if (evento->isAccepted() && m_anterior && m_anterior != this)
+        DevolveTeclado(m_anterior);
 }

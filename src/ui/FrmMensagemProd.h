@@ -2,6 +2,7 @@
 // The red banner: one line of white text on red, borderless, 800 x 60 in the middle of the
 // screen, a beep when it appears; Esc or its "X" closes it. It does not hold up the caller:
 // the work that raised it goes on while it stays on top.
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -22,8 +23,10 @@ public:
 protected:
     void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
+    QPointer<QWidget> m_anterior;   // had the keyboard before the banner took it
     QLabel* m_mensagem = nullptr;
     QToolButton* m_fechar = nullptr;
 };

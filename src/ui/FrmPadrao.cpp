@@ -1,4 +1,5 @@
 #include "FrmPadrao.h"
+#include "Janelas.h"
 
 #include "ServicosTelaQt.h"
 
@@ -15,6 +16,7 @@ TFrmPadrao::TFrmPadrao(QWidget* parent)
     // A window on screen means the boxes and the wait window are the screen's ones.
     InstalaServicosTela();
     setSizeGripEnabled(false);
+    m_dono = parent ? parent->window() : JanelaEmUso();
     // Key preview: the application's filter sees a key before the control it is meant for.
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
@@ -36,8 +38,11 @@ void TFrmPadrao::fechaUmaVez()
 
 void TFrmPadrao::done(int resultado)
 {
+    const bool visivel = isVisible();
     fechaUmaVez();
     QDialog::done(resultado);
+    if (visivel && m_dono != this)
+        DevolveTeclado(m_dono);
 }
 
 void TFrmPadrao::closeEvent(QCloseEvent* evento)
@@ -59,6 +64,14 @@ void TFrmPadrao::showEvent(QShowEvent* evento)
         }
     }
     QDialog::showEvent(evento);
+    if (!evento->spontaneous()) {
+        // Once it is on screen: the window system may not hand the keyboard to a new window.
+        QMetaObject::invokeMethod(this, [this] {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (isVisible() && (!modal || modal == this))   // never over a box it opened
+                activateWindow();
+        }, Qt::QueuedConnection);
+    }
 }
 
 bool TFrmPadrao::eventFilter(QObject* alvo, QEvent* evento)

@@ -1,6 +1,8 @@
 #pragma once
 // Base of the terminal's windows: fixed single border with only the system menu, centred on
 // the screen, sees every key before its controls do, and closes its data sets when it closes.
+// It takes the keyboard when shown and gives it back to the window that opened it when it
+// closes, so the keyboard works on a display without a window manager.
 #include <QDialog>
 #include <QPointer>
 
@@ -29,6 +31,8 @@ protected:
 private:
     void fechaUmaVez();
     bool m_dataSetsFechados = false;
+    // The window that opened this one: its parent, or the window in use when it was created.
+    QPointer<QWidget> m_dono;
     // The key press being delivered: when a control ignores it, Qt hands the same event to
     // the control's parents, and the preview must not see it twice.
     const QEvent* m_teclaEmCurso = nullptr;

@@ -1,6 +1,7 @@
 #include "Janelas.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 
 namespace {
 // Grids keep Enter for themselves (and so do the cell editors inside them).
@@ -35,4 +36,26 @@ void TeclaEnter(QWidget* janela, int& tecla)
     tecla = 0;
     if (QWidget* proximo = ProximoNaOrdem(janela, ativo))
         proximo->setFocus(Qt::TabFocusReason);
+}
+
+QWidget* JanelaEmUso()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void DevolveTeclado(QWidget* janela)
+{
+    if (!janela)
+        return;
+    janela = janela->window();
+    // A modal window still up above it keeps the keyboard.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != janela)
+        janela = modal;
+    if (!janela->isVisible())
+        return;
+    // Activation hands the focus to the window's own focus widget (whatever the window moved
+    // it to while the box was up); a window without one focuses its first control.
+    janela->activateWindow();
 }

@@ -8,6 +8,15 @@
 // Enter on any control but a grid: `tecla` becomes 0 and focus goes to the next control.
 void TeclaEnter(QWidget* janela, int& tecla);
 
+// The window a box or child window about to open belongs to: the modal window on top, else
+// the active window (none on a display where nothing has the keyboard).
+QWidget* JanelaEmUso();
+
+// Gives `janela` the keyboard again after a box or child window over it closed, with the
+// focus on its own focus widget. A window manager would do it; a bare X display (the VNC
+// mode) and the offscreen platform have none, and the window would stay deaf to keys.
+void DevolveTeclado(QWidget* janela);
+
 // Creates a T with `argumentos`, points `variavel` at it while it runs modally and destroys it
 // on every way out, exceptions included; `variavel` is nullptr again afterwards.
 // Returns the dialog's result code.

@@ -30,12 +30,12 @@ inline std::unique_ptr<TFrmMovMesas> criaQuadro(const QString& leiaute)
     return std::make_unique<TFrmMovMesas>();
 }
 
+// Shows a window; true once it has taken the keyboard (the program's doing, not the test's).
 inline bool mostraAtiva(QWidget& janela)
 {
     janela.show();
     if (!QTest::qWaitForWindowExposed(&janela))
         return false;
-    janela.activateWindow();
     return QTest::qWaitForWindowActive(&janela);
 }
 
@@ -49,11 +49,13 @@ inline void tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
 
 // Runs `abre` (a board command that shows a dialog of type T modally) and, once that dialog
 // is up, `passo` on it; closes the dialog afterwards if `passo` left it open. False when no
-// such dialog appeared.
+// such dialog appeared, when it did not take the keyboard, or when the window that opened it
+// did not get the keyboard back once it closed (nothing here activates a window).
 template <class T>
 bool dentroDoDialogo(const std::function<void()>& abre, const std::function<void(T&)>& passo)
 {
     bool rodou = false;
+    bool ativo = false;
     QTimer espera;
     espera.setInterval(5);
     QObject::connect(&espera, &QTimer::timeout, [&] {
@@ -62,13 +64,12 @@ bool dentroDoDialogo(const std::function<void()>& abre, const std::function<void
             return;
         espera.stop();
         rodou = true;
-        // The offscreen platform does not activate a new window by itself (a window manager
-        // would), and a transient window counts as active while its parent is.
-        janela->activateWindow();
-        if (QTest::qWaitFor([janela] { return QApplication::activeWindow() == janela; }))
+        ativo = QTest::qWaitFor([janela] {
+            return QApplication::activeWindow() == janela && QApplication::focusWidget()
+                && QApplication::focusWidget()->window() == janela;
+        });
+        if (ativo)
             passo(*janela);
-        else
-            QTest::qFail("o diálogo não ficou ativo", __FILE__, __LINE__);
         if (janela->isVisible())
             janela->reject();
     });
@@ -76,10 +77,14 @@ bool dentroDoDialogo(const std::function<void()>& abre, const std::function<void
     espera.start();
     abre();
     espera.stop();
-    // Back to the window that opened it, as a window manager would do.
-    if (dono && dono->isVisible()) {
-        dono->activateWindow();
-        QTest::qWaitFor([dono] { return QApplication::activeWindow() == dono; });
+    if (rodou && !ativo) {
+        QTest::qFail("o diálogo não recebeu o teclado", __FILE__, __LINE__);
+        return false;
+    }
+    if (dono && dono->isVisible()
+        && !QTest::qWaitFor([dono] { return QApplication::activeWindow() == dono; })) {
+        QTest::qFail("a janela que abriu o diálogo não recebeu o teclado de volta", __FILE__, __LINE__);
+        return false;
     }
     return rodou;
 }

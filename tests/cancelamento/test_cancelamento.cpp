@@ -135,9 +135,58 @@ private slots:
         QCOMPARE(apoio::campoMesa(*m_outra, nove, QStringLiteral("status")).toInt(), 0);
         QCOMPARE(itensDe(nove), ids);   // nothing deleted
 
+        // "A" on the board (which has the keyboard back) runs the recompute pass: a total
+        // spoilt meanwhile is stored again as 0, and the tab stays open on the board.
+        m_outra->executa(QStringLiteral("update mesas_abertas set valor = 50 where id = :p"), {{QStringLiteral("p"), nove}});
         QTest::keyClick(q.get(), Qt::Key_A);
+        QCOMPARE(apoio::campoMesa(*m_outra, nove, QStringLiteral("valor")).toDouble(), 0.0);
         QCOMPARE(q->Mesa[1]->text(), QStringLiteral("9"));
         QCOMPARE(apoio::campoMesa(*m_outra, nove, QStringLiteral("status")).toInt(), 0);
+    }
+
+    // Through real boxes, by keyboard alone: a number that is not registered, then another
+    // one typed over it and Enter; the item cancelled is one of the tab typed last.
+    void numeroDigitadoPorUltimo()
+    {
+        const int sete = apoio::abreMesa(*m_outra, QStringLiteral("7"), {item(0, 4.0)}, 4.0);
+        const int doze = apoio::abreMesa(*m_outra, QStringLiteral("12"), {item(1, 12.5), item(2, 3.0)}, 15.5);
+        auto q = quadro();
+        QVERIFY(q);
+        for (int i = 0; i < TFrmMovMesas::QuantidadeBotoes; ++i)
+            if (q->Mesa[i]->text() == QLatin1String("7"))
+                QTest::mouseClick(q->Mesa[i], Qt::LeftButton);
+        QCOMPARE(q->sMesaSelecionada, QStringLiteral("7"));
+        m_caixas->mostraCaixas(true);
+
+        QVERIFY(cancelamento(*q, [&](TFrmCancItensMesa& d) {
+            QCOMPARE(QApplication::focusWidget(), d.EdtComanda);
+            QCOMPARE(descricoes(d), QStringList{m_prod[0].descricao});
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("999"));
+            tecla(Qt::Key_Return);
+            QCOMPARE(m_caixas->textos(), QStringList{kNaoLocalizado});
+            // The box closed: the dialog has the keyboard again, on the number.
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
+            QCOMPARE(QApplication::focusWidget(), d.EdtComanda);
+            QCOMPARE(d.EdtComanda->selectedText(), QStringLiteral("999"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+            tecla(Qt::Key_Return);
+            QCOMPARE(d.EdtComanda->text(), QStringLiteral("12"));
+            QCOMPARE(QApplication::focusWidget(), d.DBGrid2);
+            QCOMPARE(descricoes(d), (QStringList{m_prod[1].descricao, m_prod[2].descricao}));
+            QCOMPARE(d.LbValor->text(), QStringLiteral("15,50"));
+            tecla(Qt::Key_Return);   // "Sim" is the default: Enter in the real box
+            QCOMPARE(m_caixas->textos(), (QStringList{kNaoLocalizado, kConfirma}));
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
+            QCOMPARE(d.LbValor->text(), QStringLiteral("3,00"));
+            tecla(Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+        }));
+        const QList<int> deDoze = itensDe(doze);
+        QCOMPARE(campoItem(deDoze[0], QStringLiteral("cancelado")).toString(), QStringLiteral("S"));
+        QCOMPARE(campoItem(deDoze[1], QStringLiteral("cancelado")).toString(), QStringLiteral("N"));
+        QCOMPARE(apoio::campoMesa(*m_outra, doze, QStringLiteral("valor")).toDouble(), 3.0);
+        QCOMPARE(campoItem(itensDe(sete)[0], QStringLiteral("cancelado")).toString(), QStringLiteral("N"));
+        QCOMPARE(apoio::campoMesa(*m_outra, sete, QStringLiteral("valor")).toDouble(), 4.0);
     }
 
     // Every way to ask for a cancellation, answered Yes or No, and an item already cancelled.

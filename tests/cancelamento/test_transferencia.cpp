@@ -465,17 +465,40 @@ private slots:
         QVERIFY(q->isVisible());
     }
 
-    // The largest registered number is not a number: no proposal can be made, the error goes
-    // up to the program's handler and nothing is registered.
-    void propostaImpossivel()
+    // On the demo register (1 to 200) the largest number is taken as a number: 201 is
+    // proposed. A run over numbers that exist registers the others and says how many of each.
+    void novaSequenciaNoDemo_data()
     {
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("primeiro");
+        QTest::addColumn<int>("registradas");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("propostas aceitas") << "[OK]" << "[OK]" << 200 << "";
+        QTest::newRow("parte já existia") << "100" << "195" << 94 << "Comandas registradas: 94.\nJá existiam: 6.";
+        QTest::newRow("tudo já existia") << "5" << "10" << 0 << "Comandas registradas: 0.\nJá existiam: 5.";
+    }
+    void novaSequenciaNoDemo()
+    {
+        QFETCH(QString, quantidade);
+        QFETCH(QString, primeiro);
+        QFETCH(int, registradas);
+        QFETCH(QString, mensagem);
+        // Counters named by text are not numbers and are passed over.
         m_outra->executa(QStringLiteral("insert into mesas (id, numero_mesa, descricao) values (gen_id(mesas_id, 1), 'BALCAO', 'BALCÃO')"));
-        const int antes = m_outra->valor(QStringLiteral("select count(*) from mesas")).toInt();
+        auto contagem = [&] { return m_outra->valor(QStringLiteral("select count(*) from mesas")).toInt(); };
+        const int antes = contagem();
+        QCOMPARE(antes, 201);
         CaixasDeEntrada entrada(m_caixas.get());
-        entrada.roteiro = {QStringLiteral("5"), QStringLiteral("[OK]")};
-        QVERIFY_THROWS_EXCEPTION(ErroBanco, RegistraNovaSequencia(*m_dm));
-        QCOMPARE(int(entrada.pedidos.size()), 1);
-        QCOMPARE(m_outra->valor(QStringLiteral("select count(*) from mesas")).toInt(), antes);
+        entrada.roteiro = {quantidade, primeiro};
+        RegistraNovaSequencia(*m_dm);
+        QCOMPARE(int(entrada.pedidos.size()), 2);
+        QCOMPARE(entrada.pedidos[1].proposta, QStringLiteral("201"));
+        QCOMPARE(contagem(), antes + registradas);
+        QCOMPARE(entrada.mensagens, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+        if (!mensagem.isEmpty())
+            QCOMPARE(entrada.ultimoIcone(), IconeDialogo::Informacao);
+        // No number twice.
+        QCOMPARE(m_outra->valor(QStringLiteral("select count(distinct numero_mesa) from mesas")).toInt(), contagem());
     }
 };
 

@@ -1,5 +1,6 @@
 // Window helpers: Enter as Tab, the window base, modal windows and the wait window.
 #include "Aguarde.h"
+#include "Dialogos.h"
 #include "FrmPadrao.h"
 #include "Janelas.h"
 #include "ServicosTelaQt.h"
@@ -8,13 +9,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -77,11 +82,35 @@ private:
     bool m_lanca;
 };
 
+// A plain widget, not a window of the program: activated by hand.
 bool Ativa(QWidget* janela)
 {
     janela->show();
     QApplication::setActiveWindow(janela);
     return QTest::qWaitForWindowActive(janela);
+}
+
+// A window of the program takes the keyboard by itself when shown.
+bool Mostra(QWidget* janela)
+{
+    janela->show();
+    return QTest::qWaitForWindowActive(janela);
+}
+
+// Runs `acao` on the next modal window other than `antes` once it is up.
+void QuandoModal(std::function<void(QWidget*)> acao, QWidget* antes, QObject* dono)
+{
+    auto* t = new QTimer(dono);
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, acao, antes] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == antes || !w->isVisible())
+            return;
+        t->stop();
+        t->deleteLater();
+        acao(w);
+    });
+    t->start();
 }
 
 int QuantasAguarde()
@@ -106,6 +135,11 @@ private slots:
     void fechaDataSetsUmaVezPorFechamento_data();
     void fechaDataSetsUmaVezPorFechamento();
     void bordaFixaECentralizada();
+    void tecladoVoltaDepoisDaCaixa_data();
+    void tecladoVoltaDepoisDaCaixa();
+    void caixasEmPortugues_data();
+    void caixasEmPortugues();
+    void entradaEmPortugues();
 
     void exibeFormModal_data();
     void exibeFormModal();
@@ -169,7 +203,7 @@ void TestJanelas::teclaEnter()
 void TestJanelas::previaDeTeclas()
 {
     JanelaTeclas janela;
-    QVERIFY(Ativa(&janela));
+    QVERIFY(Mostra(&janela));
     janela.a->setFocus();
     QTRY_COMPARE(janela.focusWidget(), janela.a);
 
@@ -206,7 +240,7 @@ void TestJanelas::fechaDataSetsUmaVezPorFechamento()
     QFETCH(QString, como);
     JanelaTeclas janela;
     for (int vez = 1; vez <= 2; ++vez) {
-        QVERIFY(Ativa(&janela));
+        QVERIFY(Mostra(&janela));
         janela.a->setFocus();
         QTRY_COMPARE(janela.focusWidget(), janela.a);
         if (como == u"close")
@@ -241,6 +275,134 @@ void TestJanelas::bordaFixaECentralizada()
     const QPoint centro = janela.geometry().center();
     QVERIFY2((centro - centroTela).manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2 x %3,%4").arg(centro.x()).arg(centro.y()).arg(centroTela.x()).arg(centroTela.y())));
+}
+
+// On a display without a window manager (the offscreen platform behaves as one) nothing but
+// the program gives a window the keyboard back after a box or child window over it closes.
+void TestJanelas::tecladoVoltaDepoisDaCaixa_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::newRow("aviso") << "aviso";
+    QTest::newRow("pergunta") << "pergunta";
+    QTest::newRow("entrada") << "entrada";
+    QTest::newRow("janela filha") << "filha";
+}
+
+void TestJanelas::tecladoVoltaDepoisDaCaixa()
+{
+    QFETCH(QString, caixa);
+    DialogosRoteirizados caixas;
+    caixas.mostraCaixas(true);
+    JanelaTeclas janela;
+    QVERIFY(Mostra(&janela));
+    janela.b->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), janela.b);
+
+    bool caixaTeveOTeclado = false;
+    if (caixa == u"filha") {
+        JanelaTeclas filha;
+        QuandoModal([&](QWidget* w) {
+            caixaTeveOTeclado = QTest::qWaitForWindowActive(w);
+            QTest::keyClick(w, Qt::Key_Escape);
+        }, &janela, &janela);
+        filha.setParent(&janela, filha.windowFlags());
+        QCOMPARE(filha.exec(), int(QDialog::Rejected));
+    } else {
+        QuandoModal([&](QWidget* w) { caixaTeveOTeclado = QTest::qWaitForWindowActive(w); }, &janela, &janela);
+        if (caixa == u"aviso") {
+            Aviso(QStringLiteral("Atenção"), QStringLiteral("Produto não localizado!"));
+        } else if (caixa == u"pergunta") {
+            caixas.responde(RespostaDialogo::Nao);
+            QVERIFY(!Confirma(QStringLiteral("Confirma?"), true));
+        } else {
+            caixas.respondeEntrada(true, QStringLiteral("12"));
+            QString valor = QStringLiteral("200");
+            QVERIFY(ServicoDialogos().entrada(QStringLiteral("Registro"), QStringLiteral("Quantidade"), valor));
+            QCOMPARE(valor, QStringLiteral("12"));
+        }
+        QCOMPARE(int(caixas.registros().size()), 1);
+    }
+    QVERIFY(caixaTeveOTeclado);
+    QTRY_COMPARE(QApplication::activeWindow(), &janela);
+    QCOMPARE(QApplication::focusWidget(), janela.b);
+    // Keys reach the window again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QCOMPARE(janela.b->text(), QStringLiteral("x"));
+}
+
+// The program's boxes speak Portuguese; Enter answers the default button.
+void TestJanelas::caixasEmPortugues_data()
+{
+    QTest::addColumn<int>("botoes");
+    QTest::addColumn<int>("padrao");
+    QTest::addColumn<QStringList>("rotulos");
+    QTest::addColumn<int>("resposta");
+    QTest::newRow("Sim/Não, Não primeiro") << int(BotoesDialogo::SimNao) << int(RespostaDialogo::Nao)
+                                          << QStringList{"Não", "Sim"} << int(RespostaDialogo::Nao);
+    QTest::newRow("Sim/Não, Sim primeiro") << int(BotoesDialogo::SimNao) << int(RespostaDialogo::Sim)
+                                          << QStringList{"Não", "Sim"} << int(RespostaDialogo::Sim);
+    QTest::newRow("OK") << int(BotoesDialogo::Ok) << int(RespostaDialogo::Ok) << QStringList{"OK"}
+                        << int(RespostaDialogo::Ok);
+    QTest::newRow("OK/Cancelar") << int(BotoesDialogo::OkCancelar) << int(RespostaDialogo::Cancelar)
+                                 << QStringList{"Cancelar", "OK"} << int(RespostaDialogo::Cancelar);
+}
+
+void TestJanelas::caixasEmPortugues()
+{
+    QFETCH(int, botoes);
+    QFETCH(int, padrao);
+    QFETCH(QStringList, rotulos);
+    QFETCH(int, resposta);
+    JanelaTeclas janela;
+    QVERIFY(Mostra(&janela));
+    QStringList vistos;
+    QString titulo, texto;
+    QuandoModal([&](QWidget* w) {
+        auto* caixa = qobject_cast<QMessageBox*>(w);
+        QVERIFY(caixa);
+        titulo = caixa->windowTitle();
+        texto = caixa->text();
+        for (QAbstractButton* b : caixa->buttons())
+            vistos << b->text();
+        vistos.sort();
+        QVERIFY(QTest::qWaitForWindowActive(caixa));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }, &janela, &janela);
+    // The Qt boxes: no scripted service installed.
+    const RespostaDialogo r = ServicoDialogos().mensagem(IconeDialogo::Pergunta, QStringLiteral("Confirmação"),
+                                                        QStringLiteral("Confirma a saída?"), BotoesDialogo(botoes),
+                                                        RespostaDialogo(padrao));
+    QCOMPARE(vistos, rotulos);
+    QCOMPARE(titulo, QStringLiteral("Confirmação"));
+    QCOMPARE(texto, QStringLiteral("Confirma a saída?"));
+    QCOMPARE(int(r), resposta);
+    QTRY_COMPARE(QApplication::activeWindow(), &janela);
+}
+
+void TestJanelas::entradaEmPortugues()
+{
+    JanelaTeclas janela;
+    QVERIFY(Mostra(&janela));
+    QStringList vistos;
+    QString rotulo;
+    QuandoModal([&](QWidget* w) {
+        auto* caixa = qobject_cast<QInputDialog*>(w);
+        QVERIFY(caixa);
+        rotulo = caixa->labelText();
+        for (QPushButton* b : caixa->findChildren<QPushButton*>())
+            vistos << b->text();
+        vistos.sort();
+        QVERIFY(QTest::qWaitForWindowActive(caixa));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }, &janela, &janela);
+    QString valor = QStringLiteral("20");
+    QVERIFY(ServicoDialogos().entrada(QStringLiteral("Registro de Comandas"), QStringLiteral("Quantidade de Comandas"), valor));
+    QCOMPARE(valor, QStringLiteral("205"));
+    QCOMPARE(vistos, (QStringList{"Cancelar", "OK"}));
+    QCOMPARE(rotulo, QStringLiteral("Quantidade de Comandas"));
+    QTRY_COMPARE(QApplication::activeWindow(), &janela);
 }
 
 void TestJanelas::exibeFormModal_data()

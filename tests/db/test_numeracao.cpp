@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
@@ -623,6 +624,22 @@ private slots:
         QTest::mouseClick(b->btnFechar(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(b.isNull());
+    }
+
+    // The banner takes the keyboard; Esc closes it and the window that had the keyboard
+    // gets it back (no window manager would hand it back on a bare display).
+    void bannerDevolveOTeclado()
+    {
+        QLineEdit janela;   // stands for the window at work when the banner comes up
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QPointer<TFrmMensageemProd> b = TFrmMensageemProd::Exibe(QStringLiteral("Falha sequencial, informe ao suporte. Seq. restantes: 3"));
+        QVERIFY(b);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(b.data()));
+        QTest::keyClick(b, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&janela));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&janela));
     }
 
     // ---- renumbering with server numbers ----

@@ -57,7 +57,6 @@ class TestProdutosConsulta : public QObject {
         j->show();
         if (!QTest::qWaitForWindowExposed(j.get()))
             return nullptr;
-        j->activateWindow();
         if (!QTest::qWaitForWindowActive(j.get()))
             return nullptr;
         return j;

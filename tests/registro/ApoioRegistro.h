@@ -142,34 +142,34 @@ inline void digita(const QString& texto)
     QTest::keyClicks(f, texto);
 }
 
-// Shows `dlg` as the board does (sIDMesa 0, the number put in the field) and waits until it
-// has the keyboard.
+// The window has the keyboard, with the focus on one of its controls (on `controle` when
+// given). The program itself takes it when shown and gets it back after a box or a child
+// window closes; the offscreen platform, like a display without a window manager, does
+// neither on its own.
+inline void temOTeclado(QWidget& janela, QWidget* controle = nullptr)
+{
+    QTRY_COMPARE(QApplication::activeWindow(), &janela);
+    QTRY_VERIFY(foco() && foco()->window() == &janela);
+    if (controle)
+        QCOMPARE(foco(), controle);
+}
+
+// Shows `dlg` as the board does (sIDMesa 0, the number put in the field) and checks that it
+// takes the keyboard, on the number.
 inline void mostra(TFrmAbreRegistra& dlg, const QString& numero = {})
 {
     dlg.sIDMesa = 0;
     dlg.EdtComanda->setText(numero);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
-    QTRY_VERIFY(foco() && foco()->window() == &dlg);   // the focus follows the activation
-}
-
-// A window whose modal child (a box, the search, the seller list) has just closed gets the
-// keyboard back from the window system; the offscreen platform needs to be asked.
-inline void reativa(QWidget& janela)
-{
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-    QTRY_VERIFY(foco() && foco()->window() == &janela);
+    temOTeclado(dlg, dlg.EdtComanda);
 }
 
 // Number, Enter; code, Enter; quantity, Enter; Enter on "Confirmar". The number is typed
-// only while its field is open.
+// only while its field is open. The dialog must have the keyboard (after any box before).
 inline void registra(TFrmAbreRegistra& dlg, const QString& numero, const QString& codigo, const QString& quant)
 {
-    if (!dlg.isActiveWindow())
-        reativa(dlg);
+    temOTeclado(dlg);
     if (dlg.EdtComanda->isEnabled()) {
         QCOMPARE(foco(), dlg.EdtComanda);
         digita(numero);

@@ -42,7 +42,6 @@ int main(int argc, char** argv)
         dlg.EdtComanda->setText(QStringLiteral("12"));
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
-        dlg.activateWindow();
         (void)QTest::qWaitForWindowActive(&dlg);
         QTest::keyClick(dlg.EdtComanda, Qt::Key_Return);
         QTest::keyClicks(dlg.EdtCodPro, QStringLiteral("2007030034950"));   // a scale label for 703

@@ -224,7 +224,7 @@ private slots:
 
         quandoAbrir<TFrmProdutos>([](TFrmProdutos* busca) { QTest::keyClick(busca, Qt::Key_Escape); });
         QTest::mouseClick(dlg->SpbProdutos, Qt::LeftButton);
-        reativa(*dlg);
+        temOTeclado(*dlg);
         QCOMPARE(dlg->CdsAuxiliar().ID_PRODUTO, 0);
         QCOMPARE(dlg->EdtProduto->text(), QString());
         QCOMPARE(foco(), dlg->DbQuant);
@@ -242,7 +242,7 @@ private slots:
         });
         QTest::mouseClick(dlg->SpbProdutos, Qt::LeftButton);
         QVERIFY(escolheu);
-        reativa(*dlg);
+        temOTeclado(*dlg);
         QCOMPARE(dlg->CdsAuxiliar().ID_PRODUTO, 505);
         QCOMPARE(dlg->EdtCodPro->text(), QStringLiteral("0000000000505"));
         QCOMPARE(dlg->EdtProduto->text(), m_e->descricao(505));
@@ -329,7 +329,7 @@ private slots:
         digita(QStringLiteral("999"));
         tecla(Qt::Key_Return);
         QCOMPARE(texto, kNaoLocalizouNumero);
-        reativa(*dlg);
+        temOTeclado(*dlg);
         QCOMPARE(foco(), dlg->EdtComanda);
         QCOMPARE(dlg->EdtComanda->selectedText(), QStringLiteral("999"));
         dlg->EdtComanda->clear();

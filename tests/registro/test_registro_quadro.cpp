@@ -53,7 +53,6 @@ private slots:
             quadro = std::make_unique<TFrmMovMesas>();
         quadro->show();
         QVERIFY(QTest::qWaitForWindowExposed(quadro.get()));
-        quadro->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(quadro.get()));
         QTest::mouseClick(quadro->Mesa[0], Qt::LeftButton);   // tab 3
 
@@ -73,10 +72,16 @@ private slots:
             digita(QStringLiteral("2"));
             tecla(Qt::Key_Return);
             tecla(Qt::Key_Return);
-            // and a new tab on the same visit, after "Cancelar"
+            // and a new tab on the same visit, after "Cancelar", through a real box: the
+            // dialog gets the keyboard back on the code by itself
             QTest::mouseClick(dlg->BtnCancelar, Qt::LeftButton);
             digita(QStringLiteral("44"));
             tecla(Qt::Key_Return);
+            m_e->caixas->mostraCaixas(true);
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            m_e->caixas->mostraCaixas(false);
+            temOTeclado(*dlg, dlg->EdtCodPro);
             digita(QStringLiteral("123"));
             tecla(Qt::Key_Return);
             digita(QStringLiteral("1"));
@@ -89,7 +94,10 @@ private slots:
         QVERIFY(fechou);
         QCOMPARE(visto, dialogo);
         QCOMPARE(numero, numeroInicial);
-        QVERIFY2(m_e->caixas->registros().empty(), qPrintable(m_e->caixas->textos().join(u'|')));
+        QCOMPARE(m_e->caixas->textos(), QStringList{QStringLiteral("Produto não localizado!")});
+        // The board is the active window again once the dialog closed (its one-key commands
+        // are window shortcuts: they need it).
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(quadro.get()));
 
         // The board read the tables again: both tabs are on it with their totals.
         QCOMPARE(quadro->Mesa[0]->text(), QStringLiteral("3"));

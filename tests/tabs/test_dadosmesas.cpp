@@ -239,21 +239,29 @@ private slots:
 
     void proximoNumeroMesa()
     {
-        // The largest number as the database orders the text column.
-        QCOMPARE(m_dm->ProximoNumeroMesa(), 100);
+        // The largest number as a number (as text, "99" would be the largest of 1 to 200).
+        QCOMPARE(m_dm->ProximoNumeroMesa(), 201);
         m_outra->executa(QStringLiteral("delete from mesas"));
         QCOMPARE(m_dm->ProximoNumeroMesa(), 1);
+        // Texts that are not whole numbers are passed over; leading zeros are read as a number.
         m_outra->executa(QStringLiteral("insert into mesas (id, numero_mesa, descricao) values (9999, 'A1', 'BALCÃO')"));
-        QVERIFY_THROWS_EXCEPTION(ErroBanco, m_dm->ProximoNumeroMesa());
+        QCOMPARE(m_dm->ProximoNumeroMesa(), 1);
+        m_outra->executa(QStringLiteral("insert into mesas (id, numero_mesa, descricao) values (9998, '0350', 'COMANDA 350')"));
+        m_outra->executa(QStringLiteral("insert into mesas (id, numero_mesa, descricao) values (9997, '99', 'COMANDA 99')"));
+        m_outra->executa(QStringLiteral("insert into mesas (id, numero_mesa, descricao) values (9996, '-7', 'MENOS')"));
+        QCOMPARE(m_dm->ProximoNumeroMesa(), 351);
     }
 
     void registraComandas()
     {
-        m_dm->RegistraComandas(5, 201);
+        QCOMPARE(m_dm->RegistraComandas(5, 201), 5);
         QCOMPARE(m_outra->valor(QStringLiteral("select count(*) from mesas")).toInt(), 205);
+        // Numbers that exist are passed over and not counted.
+        QCOMPARE(m_dm->RegistraComandas(10, 200), 4);
+        QCOMPARE(m_outra->valor(QStringLiteral("select count(*) from mesas")).toInt(), 209);
         QCOMPARE(m_outra->valor(QStringLiteral("select count(distinct id) from mesas where numero_mesa in ('201','202','203','204','205')")).toInt(), 5);
         QVERIFY(m_dm->Dados_Mesa());
-        QCOMPARE(m_dm->CdsMesas->quantidade(), 205);
+        QCOMPARE(m_dm->CdsMesas->quantidade(), 209);
     }
 
     // The pass, in one go and tab by tab, leaves the same tables behind.

@@ -126,7 +126,6 @@ private slots:
         TFrmMovMesasTB quadro;
         quadro.show();
         QVERIFY(QTest::qWaitForWindowExposed(&quadro));
-        quadro.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&quadro));
 
         OutraEstacao outra;

@@ -75,7 +75,6 @@ class TestQuadroMesas : public QObject {
     {
         q.show();
         QVERIFY(QTest::qWaitForWindowExposed(&q));
-        q.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&q));
     }
 

@@ -48,9 +48,11 @@ class TestLogin : public QObject {
     {
         m_login = std::make_unique<TFrmLoginUsuario>();
         m_login->show();
-        QApplication::setActiveWindow(m_login.get());
+        // The window takes the keyboard itself, on the user name.
         if (!QTest::qWaitForWindowActive(m_login.get()))
-            qWarning("login window not active");
+            QTest::qFail("a janela de login não recebeu o teclado", __FILE__, __LINE__);
+        else if (!QTest::qWaitFor([this] { return QApplication::focusWidget() == m_login->EdtUsuario; }))
+            QTest::qFail("o foco não está no usuário", __FILE__, __LINE__);
         return *m_login;
     }
 
@@ -271,6 +273,43 @@ private slots:
         QTRY_COMPARE(linhas(QStringLiteral("fechados")), 1);
         if (como == QLatin1String("escape"))
             QVERIFY(mensagens().isEmpty());
+    }
+
+    // A real box after a failed attempt: the window gets the keyboard back on the user name,
+    // and the next attempt takes one Enter, typed where the keyboard is.
+    void caixaDeVerdadeEntreTentativas()
+    {
+        TFrmLoginUsuario& l = abreLogin();
+        QVERIFY(!QTest::currentTestFailed());
+        m_dialogos->mostraCaixas(true);
+        auto onde = [] {
+            QWidget* f = QApplication::focusWidget();
+            if (!f)
+                QTest::qFail("nenhum controle com o foco", __FILE__, __LINE__);
+            return f;
+        };
+        auto tenta = [&](const QString& usuario, const QString& senha) {
+            QWidget* f = onde();
+            QCOMPARE(f, l.EdtUsuario);
+            QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f, usuario);
+            QTest::keyClick(f, Qt::Key_Return);
+            f = onde();
+            QCOMPARE(f, l.EdtSenha);
+            QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f, senha);
+            QTest::keyClick(f, Qt::Key_Return);
+        };
+        tenta(QStringLiteral("maria"), QStringLiteral("abd"));
+        QCOMPARE(mensagens(), QStringList{Invalidos});
+        QCOMPARE(l.tentativas(), 1);
+        QVERIFY(l.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&l));
+        tenta(QStringLiteral("maria"), QStringLiteral("abc"));
+        QVERIFY(l.sOK);
+        QVERIFY(!l.isVisible());
+        QCOMPARE(l.tentativas(), 2);
+        QCOMPARE(mensagens(), QStringList{Invalidos});
     }
 
     void sairNaoEntra()
