@@ -28,7 +28,7 @@ private slots:
     void initTestCase()
     {
         DefineLocalRegional(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        ModeloDemo();
+        BancoTeste::demo();
     }
 
     void init()
@@ -114,8 +114,7 @@ private slots:
     // database back to exactly that state.
     void moduloBackupERestore()
     {
-        if (!TemFirebirdServidor())
-            QSKIP("CM_FB_SERVIDOR not set: the module routines go through the Firebird server");
+        CM_EXIGE_FIREBIRD();   // the module routines go through the server
         const QString local = m_estacao->banco();
         const QStringList original = RetratoBanco(local);
         m_estacao->configura(servidor(local));
@@ -147,7 +146,7 @@ private slots:
         TDmConexao dm;
         QVERIFY(RealizaRestoreDados(dm, m_estacao->arquivo(QStringLiteral("backup/nao-existe.fbk"))));
         QVERIFY(m_dialogos->registros().empty());
-        QCOMPARE(RetratoBanco(local), RetratoBanco(ModeloDemo()));
+        QCOMPARE(RetratoBanco(local), RetratoBanco(BancoTeste::demo()));
     }
 
     void moduloFalhas_data()
@@ -165,7 +164,7 @@ private slots:
         TDmConexao dm;
         QString arquivo, arqDados;
         const QString backup = m_estacao->arquivo(QStringLiteral("Dados/qualquer.fbk"));
-        QFile::copy(ModeloDemo(), backup);
+        QFile::copy(BancoTeste::demo(), backup);
         QVERIFY(!(restaura ? RealizaRestoreDados(dm, backup) : RealizaBackupDados(dm, arquivo, arqDados)));
         QCOMPARE(m_dialogos->registros().size(), size_t(1));
         const auto& r = m_dialogos->registros().front();
@@ -178,8 +177,7 @@ private slots:
     // rows in the new one, and the connections open again.
     void recriacao()
     {
-        if (!TemFirebirdServidor())
-            QSKIP("CM_FB_SERVIDOR not set: the rebuild goes through the Firebird server");
+        CM_EXIGE_FIREBIRD();   // the rebuild goes through the server
         const QString local = m_estacao->banco();
         const QStringList original = RetratoBanco(local);
         m_estacao->configura(servidor(local));
