@@ -147,6 +147,9 @@ void semReserva(ConexaoBD& c)
 
 int main(int argc, char** argv)
 {
+    // Nothing is shown: the module only needs the application object.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int repeticoes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir pasta;

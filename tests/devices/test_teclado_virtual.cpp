@@ -14,9 +14,11 @@
 #include <csignal>
 
 namespace {
+// The trap is set before the start is recorded: a request sent as soon as the start shows is
+// never met by the shell's default action.
 const char* kTeclado = R"(#!/bin/sh
-echo $$ >> iniciados
 trap 'echo $$ >> fechados; exit 0' TERM
+echo $$ >> iniciados
 while :; do sleep 0.05; done
 )";
 
