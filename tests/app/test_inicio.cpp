@@ -6,6 +6,7 @@
 #include "Dialogos.h"
 #include "IniArquivo.h"
 #include "Programa.h"
+#include "ServicosTeste.h"
 #include "TDmConexao.h"
 #include "TFrmLoginUsuario.h"
 #include "TFrmMenuRest.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QtTest>
 #include <functional>
@@ -63,6 +65,25 @@ class TestInicio : public QObject {
 
     QString banco() const { return m_pasta->filePath("Dados/DADOS.FDB"); }
 
+    // The visible top-level windows: a window that opens shows up here, modal or not.
+    static QSet<QWidget*> janelasVisiveis()
+    {
+        QSet<QWidget*> r;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                r << w;
+        return r;
+    }
+
+    // Runs what the program left queued (deferred calls, posted events, zero-time timers), so
+    // that whatever it was about to open has opened.
+    static void esvaziaFila()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+    }
+
     void estacao(int telaPadrao = -1)
     {
         m_pasta = std::make_unique<QTemporaryDir>();
@@ -102,9 +123,7 @@ private slots:
     void initTestCase()
     {
         DefinePausaAtualizacaoMs(0);
-        static QTemporaryDir pasta;
-        m_modelo = pasta.filePath("demo.fdb");
-        CriaBancoInstalacao(m_modelo, BancoTeste::usuario(), BancoTeste::senha(), true);
+        m_modelo = BancoTeste::demo();
     }
 
     void cleanup()
@@ -177,11 +196,15 @@ private slots:
             naProximaModal([&abriuOutra](QWidget* w) { abriuOutra = true; w->close(); }, login);
             QTest::keyClick(login, Qt::Key_Escape);
         });
+        const QSet<QWidget*> antes = janelasVisiveis();
         p.menu()->Timer1Timer();
         QVERIFY(ProgramaEncerrado());
         QVERIFY(!p.menu()->logado());
-        QTest::qWait(100);
+        // Nothing is left to open a board later: no timer, nothing queued.
+        QVERIFY(!p.menu()->Timer1.isActive());
+        esvaziaFila();
         QVERIFY(!abriuOutra);
+        QVERIFY(janelasVisiveis() == antes);
     }
 
     void empresaVaziaPedeConfiguracao()
@@ -196,12 +219,15 @@ private slots:
         QVERIFY(p.cria());
         bool abriuModal = false;
         naProximaModal([&abriuModal](QWidget* w) { abriuModal = true; w->close(); });
+        const QSet<QWidget*> antes = janelasVisiveis();
         p.menu()->Timer1Timer();
         QCOMPARE(dialogos.textos(), QStringList{QStringLiteral("É necessário configurar o sistema!!!")});
         QCOMPARE(int(dialogos.registros()[0].icone), int(IconeDialogo::Aviso));
         QVERIFY(ProgramaEncerrado());
-        QTest::qWait(100);
+        QVERIFY(!p.menu()->Timer1.isActive());
+        esvaziaFila();
         QVERIFY(!abriuModal);   // no login window
+        QVERIFY(janelasVisiveis() == antes);
     }
 
     // A version that cannot be read: the window is shown, no login follows, and the board
@@ -220,10 +246,12 @@ private slots:
         QVERIFY(!p.menu()->Timer1.isActive());
         bool abriu = false;
         naProximaModal([&abriu](QWidget* w) { abriu = true; w->close(); });
+        const QSet<QWidget*> antes = janelasVisiveis();
         for (QToolButton* b : {p.menu()->SpbMovMesa, p.menu()->SpbMovMesaTB, p.menu()->SpbMovMesaTB86})
             QTest::mouseClick(b, Qt::LeftButton);
-        QTest::qWait(100);
+        esvaziaFila();
         QVERIFY(!abriu);
+        QVERIFY(janelasVisiveis() == antes);
         QVERIFY(!ProgramaEncerrado());
     }
 
@@ -317,9 +345,8 @@ private slots:
     // The same start with the main and back-office connections on the Firebird server.
     void naConexaoDoServidor()
     {
+        CM_EXIGE_FIREBIRD();
         const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
-        if (servidor.isEmpty())
-            QSKIP("sem servidor Firebird (scripts/test o inicia)");
         estacao();
         const QString remoto = servidor + u':' + banco();
         IniArquivo cfg(m_pasta->filePath("ConfigCx.ini"));

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "ServicosTeste.h"
+
 #include <QtTest>
 #include <functional>
 
@@ -92,7 +94,7 @@ class TestTerminalX11 : public QObject {
         m_pasta = std::make_unique<QTemporaryDir>();
         QVERIFY(m_pasta->isValid());
         QVERIFY(QDir().mkpath(m_pasta->filePath(QStringLiteral("Dados"))));
-        QVERIFY(QFile::copy(apoio::modeloDemo(), banco()));
+        QVERIFY(QFile::copy(BancoTeste::demo(), banco()));
         QFile(banco()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(QFile::copy(QStringLiteral(CM_BUILD_DIR "/src/app/vaxtel"), m_pasta->filePath(QStringLiteral("vaxtel"))));
         IniArquivo ini(m_pasta->filePath(QStringLiteral("ArqVerifica.ini")));
@@ -153,7 +155,7 @@ private slots:
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (m_xdotool.isEmpty() || xvfb.isEmpty())
-            QSKIP("Xvfb e xdotool são necessários (scripts/setup os instala)");
+            CM_SEM_SERVICO("Xvfb e xdotool são necessários (scripts/setup os instala)");
         const auto [primeira, ultima] = faixaDeTelas();
         for (int n = primeira; n <= ultima && m_tela.isEmpty(); ++n) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))

@@ -412,8 +412,7 @@ private slots:
             Digita(d->edtDatabaseRetaguarda, ausente);
         } else {
             // Only a server checks passwords: the back-office login is the one that fails.
-            if (!TemFirebirdServidor())
-                QSKIP("CM_FB_SERVIDOR not set: a wrong password only fails against the Firebird server");
+            CM_EXIGE_FIREBIRD();
             const QString remoto = qEnvironmentVariable("CM_FB_SERVIDOR") + u':' + valido;
             Digita(d->edtDatabaseCaixa, remoto);
             Digita(d->edtDatabaseRetaguarda, remoto);

@@ -28,7 +28,7 @@ private slots:
     void initTestCase()
     {
         DefineLocalRegional(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        ModeloDemo();
+        BancoTeste::demo();
     }
 
     void init()
@@ -124,8 +124,8 @@ private slots:
     {
         QFETCH(QString, onde);
         const bool noServidor = onde != QLatin1String("embarcado");
-        if (noServidor && !TemFirebirdServidor())
-            QSKIP("CM_FB_SERVIDOR not set: the module routines go through the Firebird server");
+        if (noServidor)
+            CM_EXIGE_FIREBIRD();   // the module routines go through the server
         if (onde != QLatin1String("nomeado"))
             DefineServidorBackupModulo({});
         const QString local = m_estacao->banco();
@@ -166,7 +166,7 @@ private slots:
         TDmConexao dm;
         QVERIFY(RealizaRestoreDados(dm, m_estacao->arquivo(QStringLiteral("backup/nao-existe.fbk"))));
         QVERIFY(m_dialogos->registros().empty());
-        QCOMPARE(RetratoBanco(local), RetratoBanco(ModeloDemo()));
+        QCOMPARE(RetratoBanco(local), RetratoBanco(BancoTeste::demo()));
     }
 
     void moduloFalhas_data()
@@ -184,7 +184,7 @@ private slots:
         TDmConexao dm;
         QString arquivo, arqDados;
         const QString backup = m_estacao->arquivo(QStringLiteral("Dados/qualquer.fbk"));
-        QFile::copy(ModeloDemo(), backup);
+        QFile::copy(BancoTeste::demo(), backup);
         QVERIFY(!(restaura ? RealizaRestoreDados(dm, backup) : RealizaBackupDados(dm, arquivo, arqDados)));
         QCOMPARE(m_dialogos->registros().size(), size_t(1));
         const auto& r = m_dialogos->registros().front();
@@ -197,8 +197,7 @@ private slots:
     // rows in the new one, and the connections open again.
     void recriacao()
     {
-        if (!TemFirebirdServidor())
-            QSKIP("CM_FB_SERVIDOR not set: the rebuild goes through the Firebird server");
+        CM_EXIGE_FIREBIRD();   // the rebuild goes through the server
         const QString local = m_estacao->banco();
         const QStringList original = RetratoBanco(local);
         m_estacao->configura(servidor(local));

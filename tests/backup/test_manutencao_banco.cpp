@@ -62,7 +62,7 @@ private:
         ServicoBackup s;
         if (!s.conecta(QString(), BancoTeste::usuario(), BancoTeste::senha()))
             return {};
-        s.backup(ModeloDemo(), arquivo, true, {});
+        s.backup(BancoTeste::demo(), arquivo, true, {});
         return arquivo;
     }
 
@@ -70,7 +70,7 @@ private slots:
     void initTestCase()
     {
         DefineLocalRegional(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        ModeloDemo();
+        BancoTeste::demo();
     }
 
     void init()
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(s.conecta(QString(), BancoTeste::usuario(), BancoTeste::senha()));
         const QString copia = m_estacao->arquivo(QStringLiteral("Dados/COPIA.FDB"));
         s.restaura(esperado, copia, true, false, {});
-        QCOMPARE(RetratoBanco(copia), RetratoBanco(ModeloDemo()));
+        QCOMPARE(RetratoBanco(copia), RetratoBanco(BancoTeste::demo()));
     }
 
     // While the service talks, the window repaints but nothing else starts and the dialog stays open.
@@ -212,12 +212,12 @@ private slots:
         QCOMPARE(QFile::exists(afastado), destinoExiste);
         if (destinoExiste)
             QCOMPARE(LinhasDe(afastado, QStringLiteral("ESTOQUE")), 0);
-        QCOMPARE(RetratoBanco(destino), RetratoBanco(ModeloDemo()));
+        QCOMPARE(RetratoBanco(destino), RetratoBanco(BancoTeste::demo()));
         QVERIFY(m_dialogos->registros().empty());
 
         // The station goes on in the same run: the next access opens the restored database.
         if (destinoExiste) {
-            const int linhas = LinhasDe(ModeloDemo(), QStringLiteral("ESTOQUE"));
+            const int linhas = LinhasDe(BancoTeste::demo(), QStringLiteral("ESTOQUE"));
             QVERIFY(linhas > 0);
             QCOMPARE(m_dm->ConexaoDBX.valor(QStringLiteral("SELECT COUNT(*) FROM ESTOQUE")).toInt(), linhas);
             m_dm->ConexaoDBX.iniciaTransacao();

@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "Balanca.h"
 #include "BalancaSimulada.h"
+#include "ServicosTeste.h"
 #include "TFuncoesPAF.h"
 #include "uLibrary.h"
 
@@ -97,7 +98,7 @@ private slots:
 
         BalancaSimulada simulada;
         if (simulada.porta().isEmpty())
-            QSKIP("Sem pseudo-terminal nesta máquina.");
+            CM_SEM_SERVICO("sem pseudo-terminal nesta máquina");
         if (!quadros.isEmpty())
             simulada.transmite(quadros, 40);
         else
@@ -123,7 +124,7 @@ private slots:
     {
         BalancaSimulada simulada;
         if (simulada.porta().isEmpty())
-            QSKIP("Sem pseudo-terminal nesta máquina.");
+            CM_SEM_SERVICO("sem pseudo-terminal nesta máquina");
         ConfigBalanca c = Config(simulada.porta());
         c.baudRate = 4800;
         c.stopBits = 2;    // two
@@ -180,7 +181,7 @@ private slots:
     {
         auto simulada = std::make_unique<BalancaSimulada>();
         if (simulada->porta().isEmpty())
-            QSKIP("Sem pseudo-terminal nesta máquina.");
+            CM_SEM_SERVICO("sem pseudo-terminal nesta máquina");
         simulada->silencia();
         Balanca b;
         QString erro;
@@ -215,7 +216,7 @@ private slots:
     {
         BalancaSimulada simulada;
         if (simulada.porta().isEmpty())
-            QSKIP("Sem pseudo-terminal nesta máquina.");
+            CM_SEM_SERVICO("sem pseudo-terminal nesta máquina");
         TFuncoesPAF* paf = TFuncoesPAF::CrieInstancia();
         paf->gModeloBal = IndiceModelo(QStringLiteral("Filizola"));
         paf->gPortaBal = simulada.porta();

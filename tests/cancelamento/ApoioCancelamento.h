@@ -12,6 +12,7 @@
 #include "TransferenciaItem.h"
 #include "uLibrary.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
@@ -93,7 +94,9 @@ bool dentroDoDialogo(const std::function<void()>& abre, const std::function<void
 // searches as it is typed). True when the list then shows that number.
 inline bool escolheDestino(TFrmMovMesas& q, const QString& numero)
 {
-    QTest::qWait(QApplication::keyboardInputInterval() + 20);   // a new search, not a continuation
+    // A new search, not a continuation of the digits typed for the last transfer: what a
+    // pause longer than the keyboard interval does, without waiting it out.
+    q.ComboMesas->view()->keyboardSearch(QString());
     QTest::keyClick(q.ComboMesas, Qt::Key_Home);
     QTest::keyClicks(q.ComboMesas, numero);
     return q.ComboMesas->currentText().startsWith(numero + QStringLiteral("  -"));
@@ -163,7 +166,7 @@ protected:
     {
         DefinePastaPrograma(m_pasta.path());
         DefinePastaLogDatado(m_pasta.filePath(QStringLiteral("log")));
-        const QString arquivo = BancoTeste::copia(apoio::modeloDemo(), m_pasta.path());
+        const QString arquivo = BancoTeste::copiaDemo(m_pasta.path());
         m_dados = BancoTeste::conecta(arquivo);
         m_ret = BancoTeste::conecta(arquivo);
         m_outra = BancoTeste::conecta(arquivo);

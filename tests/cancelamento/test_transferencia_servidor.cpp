@@ -4,6 +4,7 @@
 // ISC_USER, ISC_PASSWORD).
 #include "ApoioCancelamento.h"
 #include "BotaoMesa.h"
+#include "ServicosTeste.h"
 
 #include <QTableView>
 #include <atomic>
@@ -46,7 +47,7 @@ struct OutraEstacao {
         try {
             auto c = conectaServidor(banco);
             int k = 0;
-            while (!parar && registrados < 3000) {
+            while (!parar && registrados < 20000) {
                 const QString numero = kNumeros[k % kNumeros.size()];
                 const double preco = 1.0 + (k % 7) * 0.25;
                 bool feito = false;
@@ -105,8 +106,7 @@ class TestTransferenciaServidor : public QObject {
 private slots:
     void registroDuranteTransferencias()
     {
-        if (servidor().isEmpty() || senha().isEmpty())
-            QSKIP("Sem servidor Firebird de teste (CM_FB_SERVIDOR e ISC_PASSWORD não definidos).");
+        CM_EXIGE_FIREBIRD();
 
         // The server reads the file as its own user: the folder must be open to it.
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-transf-XXXXXX"));
@@ -114,7 +114,7 @@ private slots:
                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         DefinePastaPrograma(pasta.path());
         DefinePastaLogDatado(pasta.filePath(QStringLiteral("log")));
-        const QString banco = servidor() + u':' + BancoTeste::copia(apoio::modeloDemo(), pasta.path());
+        const QString banco = servidor() + u':' + BancoTeste::copiaDemo(pasta.path());
 
         auto dados = conectaServidor(banco);
         auto ret = conectaServidor(banco);
@@ -144,10 +144,14 @@ private slots:
         outra.produto = prod[2].id;
         std::thread estacao([&] { outra.roda(); });
 
-        int transferencias = 0;
+        // Thirty attempts, and more until ten transfers were confirmed with the other station
+        // registering items during at least three of them (between the board's refresh and
+        // the confirmation).
+        int transferencias = 0, disputadas = 0;
         QString falha;
         try {
-            for (int i = 0; i < 30 && outra.erro.isEmpty(); ++i) {
+            for (int i = 0; i < 600 && outra.erro.isEmpty() && (i < 30 || transferencias < 10 || disputadas < 3); ++i) {
+                const int registradosAntes = outra.registrados;
                 QTest::keyClick(&quadro, Qt::Key_A);
                 int abertas = 0;
                 while (abertas < TFrmMovMesas::QuantidadeBotoes && quadro.Mesa[abertas]->text() != QLatin1String("FECHADA"))
@@ -169,8 +173,11 @@ private slots:
                 const size_t antes = caixas.registros().size();
                 apoio::tecla(Qt::Key_Return);
                 if (caixas.registros().size() > antes
-                    && caixas.registros()[antes].texto == QLatin1String("Confirma a transferencia do item selecinado?"))
+                    && caixas.registros()[antes].texto == QLatin1String("Confirma a transferencia do item selecinado?")) {
                     ++transferencias;
+                    if (outra.registrados != registradosAntes)
+                        ++disputadas;
+                }
                 if (quadro.PnMesas->isVisible())
                     QTest::keyClick(quadro.ComboMesas, Qt::Key_Escape);
             }
@@ -181,10 +188,10 @@ private slots:
         estacao.join();
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QVERIFY2(outra.erro.isEmpty(), qPrintable(outra.erro));
-        qInfo("%d transferências enquanto a outra estação registrava %d itens (%d gravações dela refeitas)",
-              transferencias, int(outra.registrados), outra.conflitos);
-        QVERIFY(transferencias >= 10);
-        QVERIFY(outra.registrados > 20);
+        QVERIFY2(transferencias >= 10 && disputadas >= 3,
+                 qPrintable(QStringLiteral("%1 transferências, %2 delas com registros da outra estação no meio")
+                                .arg(transferencias)
+                                .arg(disputadas)));
 
         // The only boxes a waiter may meet here: confirmations, and a tab that closed (emptied
         // by a transfer) between a refresh and the touch.

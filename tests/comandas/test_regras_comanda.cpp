@@ -47,7 +47,7 @@ class TestRegrasComanda : public QObject {
 private slots:
     void init()
     {
-        const QString banco = BancoTeste::copia(modeloDemo(), m_pasta.path());
+        const QString banco = BancoTeste::copiaDemo(m_pasta.path());
         m_con = BancoTeste::conecta(banco);
         m_produtos = produtos(c(), 4);
     }

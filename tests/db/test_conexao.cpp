@@ -8,13 +8,13 @@
 #include "Gravacao.h"
 #include "IniArquivo.h"
 #include "Instalacao.h"
+#include "PostgresTeste.h"
 #include "TDmConexao.h"
 #include "uLibrary.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include "ServicosTelaQt.h"
 #include <QtTest>
@@ -32,21 +32,7 @@ const QString FalhaIntegracao = QStringLiteral("Erro ao conectar servidor para i
 // Nothing listens there: the connection is refused at once.
 const QString HostFechado = QStringLiteral("127.0.0.1:1");
 
-bool temFirebirdServidor() { return qEnvironmentVariableIsSet("CM_FB_SERVIDOR") && qEnvironmentVariableIsSet("ISC_PASSWORD"); }
-bool temPostgres() { return qEnvironmentVariableIsSet("CM_PG_HOST") && qEnvironmentVariableIsSet("CM_PG_SENHA"); }
 QString env(const char* nome) { return qEnvironmentVariable(nome); }
-
-// A database at schema version 20 with the demo data, built once and copied per case.
-QString modeloDemo()
-{
-    static QTemporaryDir pasta;
-    static QString arquivo;
-    if (arquivo.isEmpty()) {
-        arquivo = pasta.filePath(QStringLiteral("demo.fdb"));
-        CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
-    }
-    return arquivo;
-}
 
 // A station folder (readable by the Firebird server) that is the program folder while it lives.
 class Estacao {
@@ -70,11 +56,11 @@ public:
     {
         const QString destino = CaminhoBancoPadrao();
         QFile::remove(destino);
-        QFile::copy(modeloDemo(), destino);
+        QFile::copy(BancoTeste::demo(), destino);
         QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         return destino;
     }
-    QString outroBanco() { return BancoTeste::copia(modeloDemo(), m_pasta.filePath(QStringLiteral("Dados"))); }
+    QString outroBanco() { return BancoTeste::copiaDemo(m_pasta.filePath(QStringLiteral("Dados"))); }
     // Everything written under the dated log folder.
     QString logs() const
     {
@@ -109,14 +95,14 @@ ConfigConexao configuracao(const QString& dados, const QString& retaguarda)
     return c;
 }
 
-// The test PostgreSQL cluster as the integration server.
+// This program's database on the test PostgreSQL cluster as the integration server.
 void usaPostgres(ConfigConexao& c)
 {
     c.servidorDriver = QStringLiteral("PostgreSql");
-    c.servidorHost = env("CM_PG_HOST") + u':' + env("CM_PG_PORTA");
-    c.servidorDatabase = env("CM_PG_BANCO");
-    c.servidorUsuario = env("CM_PG_USUARIO");
-    c.servidorSenha = env("CM_PG_SENHA");
+    c.servidorHost = PostgresTeste::host() + u':' + QString::number(PostgresTeste::porta());
+    c.servidorDatabase = PostgresTeste::banco();
+    c.servidorUsuario = PostgresTeste::usuario();
+    c.servidorSenha = PostgresTeste::senha();
 }
 
 void grava(const ConfigConexao& c) { GravaArquivoConexao(ArquivoConexaoPadrao(), c); }
@@ -138,7 +124,7 @@ bool existeTabela(const QString& banco, const QString& tabela)
 // A folder the Firebird server may read, and the "host:path" name of a fresh copy in it.
 QString bancoNoServidor(const QString& pasta)
 {
-    return env("CM_FB_SERVIDOR") + u':' + BancoTeste::copia(modeloDemo(), pasta);
+    return env("CM_FB_SERVIDOR") + u':' + BancoTeste::copiaDemo(pasta);
 }
 
 } // namespace
@@ -150,7 +136,13 @@ private slots:
     void initTestCase()
     {
         InstalaServicosTela();   // the wait cursor is the screen's
-        modeloDemo();
+        BancoTeste::demo();
+    }
+
+    void cleanupTestCase()
+    {
+        if (servicos::postgres())
+            PostgresTeste::remove();
     }
 
     // Whatever the path taken, the database-wait cursor is gone afterwards.
@@ -350,8 +342,7 @@ private slots:
     void semReservaComServidorMontaAReserva()
     {
         QFETCH(QString, geraPropria);
-        if (!temPostgres())
-            QSKIP("sem PostgreSQL de teste (CM_PG_HOST); scripts/test o fornece");
+        CM_EXIGE_POSTGRES();
         Estacao estacao;
         const QString banco = estacao.bancoPadrao();
         removeReserva(banco);
@@ -361,19 +352,14 @@ private slots:
         grava(cfg);
         const bool doServidor = geraPropria == QLatin1String("F");
         if (doServidor) {
-            ConexaoBD pg(QStringLiteral("pg-preparo"), QStringLiteral("QPSQL"));
-            pg.configura(cfg.servidorDatabase, cfg.servidorUsuario, cfg.servidorSenha, env("CM_PG_HOST"), env("CM_PG_PORTA").toInt());
-            QVERIFY(pg.abre());
-            pg.executaDireto(QStringLiteral("DROP SEQUENCE IF EXISTS seq_nfce_sequencia_seq"));
-            pg.executaDireto(QStringLiteral("CREATE SEQUENCE seq_nfce_sequencia_seq START WITH 7000"));
+            auto pg = PostgresTeste::conecta();
+            pg->executaDireto(QStringLiteral("DROP SEQUENCE IF EXISTS seq_nfce_sequencia_seq"));
+            pg->executaDireto(QStringLiteral("CREATE SEQUENCE seq_nfce_sequencia_seq START WITH 7000"));
         }
         DialogosRoteirizados dialogos;
 
         TDmConexao dm;
-        QElapsedTimer relogio;
-        relogio.start();
         QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
-        qInfo("início com reserva nova (embarcado, 1000 linhas): %lld ms", relogio.elapsed());
 
         QVERIFY(dialogos.registros().empty());
         const QString linhas = doServidor ? QStringLiteral("sequencia_temp = 0 and sequencia between 7000 and 7999")
@@ -397,8 +383,8 @@ private slots:
     void inicioNoServidorFirebird()
     {
         QFETCH(bool, comReserva);
-        if (!temFirebirdServidor() || !temPostgres())
-            QSKIP("sem servidores de teste (CM_FB_SERVIDOR, CM_PG_HOST); scripts/test os fornece");
+        CM_EXIGE_FIREBIRD();
+        CM_EXIGE_POSTGRES();
         Estacao estacao;
         const QString banco = bancoNoServidor(estacao.pasta());
         if (!comReserva)
@@ -409,11 +395,7 @@ private slots:
         DialogosRoteirizados dialogos;
 
         TDmConexao dm;
-        QElapsedTimer relogio;
-        relogio.start();
         QCOMPARE(dm.DataModuleCreate(), Resultado::Pronto);
-        if (!comReserva)
-            qInfo("início com reserva nova (servidor Firebird por TCP, 1000 linhas): %lld ms", relogio.elapsed());
 
         QCOMPARE(dialogos.textos(), QStringList());
         QVERIFY(dm.ConexaoDBX.conectada());
@@ -501,18 +483,19 @@ private slots:
     {
         QFETCH(QString, alvo);
         QFETCH(bool, conecta);
-        if (alvo == QLatin1String("postgres") && !temPostgres())
-            QSKIP("sem PostgreSQL de teste (CM_PG_HOST)");
-        if (alvo == QLatin1String("firebird") && !temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR)");
+        if (alvo == QLatin1String("postgres"))
+            CM_EXIGE_POSTGRES();
+        if (alvo == QLatin1String("firebird"))
+            CM_EXIGE_FIREBIRD();
         Estacao estacao;
         ConfigConexao cfg = configuracao({}, {});
         if (alvo == QLatin1String("postgres")) {
             usaPostgres(cfg);
         } else if (alvo == QLatin1String("firebird")) {
             cfg.servidorDriver = QStringLiteral("Firebird");
-            cfg.servidorHost = env("CM_FB_SERVIDOR");
-            cfg.servidorDatabase = BancoTeste::copia(modeloDemo(), estacao.pasta());
+            // The connection file gives the server's port as "host:port"; the variable has "host/port".
+            cfg.servidorHost = env("CM_FB_SERVIDOR").replace(u'/', u':');
+            cfg.servidorDatabase = BancoTeste::copiaDemo(estacao.pasta());
             cfg.servidorUsuario = env("ISC_USER");
             cfg.servidorSenha = env("ISC_PASSWORD");
         }
@@ -554,10 +537,10 @@ private slots:
         QFETCH(QString, caso);
         const bool servidorFb = caso == QLatin1String("senhaFirebird");
         const bool postgres = caso.startsWith(QLatin1String("senhaPostgres"));
-        if (servidorFb && !temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR)");
-        if (postgres && !temPostgres())
-            QSKIP("sem PostgreSQL de teste (CM_PG_HOST)");
+        if (servidorFb)
+            CM_EXIGE_FIREBIRD();
+        if (postgres)
+            CM_EXIGE_POSTGRES();
         const QString segredo = QStringLiteral("Zq7-sEgReDo-4411");
         Estacao estacao;
         QString banco = servidorFb ? bancoNoServidor(estacao.pasta()) : estacao.bancoPadrao();
@@ -721,7 +704,7 @@ private slots:
         QVERIFY(dialogos.textos().contains(Contate));
         QVERIFY(!dm.ConexaoRet.conectada());
 
-        QVERIFY(QFile::copy(modeloDemo(), retaguarda));
+        QVERIFY(QFile::copy(BancoTeste::demo(), retaguarda));
         QFile(retaguarda).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         QCOMPARE(dm.ConexaoRet.valor(QStringLiteral("select count(*) from produtos")).toInt(),
                  dm.ConexaoDBX.valor(QStringLiteral("select count(*) from produtos")).toInt());

@@ -9,12 +9,12 @@
 #include "FrmMensagemProd.h"
 #include "Globais.h"
 #include "Numeracao.h"
+#include "PostgresTeste.h"
 #include "ServicosTelaQt.h"
 #include "TDmConexao.h"
 #include "uLibrary.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,39 +31,13 @@ const QString FalhaPropria = QStringLiteral(
 const QString FalhaServidor = QStringLiteral("Falha sequencial, informe ao suporte. Seq. restantes: ");
 const QDateTime Agora_ = QDateTime(QDate(2026, 12, 14), QTime(15, 30, 12));
 
-bool temFirebirdServidor() { return qEnvironmentVariableIsSet("CM_FB_SERVIDOR") && qEnvironmentVariableIsSet("ISC_PASSWORD"); }
-bool temPostgres() { return qEnvironmentVariableIsSet("CM_PG_HOST") && qEnvironmentVariableIsSet("CM_PG_SENHA"); }
 QString env(const char* nome) { return qEnvironmentVariable(nome); }
 
-QString modeloDemo()
-{
-    static QTemporaryDir pasta;
-    static QString arquivo;
-    if (arquivo.isEmpty()) {
-        arquivo = pasta.filePath(QStringLiteral("demo.fdb"));
-        CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
-    }
-    return arquivo;
-}
-
-// A database of its own for this executable on the test cluster, so nothing else moves the
-// server sequence under us.
-QString g_bancoPg;
-
-std::unique_ptr<ConexaoBD> conectaPostgres(const QString& banco)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128), QStringLiteral("QPSQL"));
-    c->configura(banco, env("CM_PG_USUARIO"), env("CM_PG_SENHA"), env("CM_PG_HOST"), env("CM_PG_PORTA").toInt());
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
-// The server sequence, made so that its next value is `proximo` (0: no sequence at all).
+// The server sequence, in this program's own database on the test cluster, made so that its
+// next value is `proximo` (0: no sequence at all).
 void sequenciaServidor(int proximo)
 {
-    auto pg = conectaPostgres(g_bancoPg);
+    auto pg = PostgresTeste::conecta();
     pg->executaDireto(QStringLiteral("DROP SEQUENCE IF EXISTS seq_nfce_sequencia_seq"));
     if (proximo > 0) {
         pg->executaDireto(QStringLiteral("CREATE SEQUENCE seq_nfce_sequencia_seq"));
@@ -73,7 +47,7 @@ void sequenciaServidor(int proximo)
 
 int proximoNoServidor()
 {
-    auto pg = conectaPostgres(g_bancoPg);
+    auto pg = PostgresTeste::conecta();
     return pg->valor(QStringLiteral("SELECT nextval('seq_nfce_sequencia_seq')")).toInt();
 }
 
@@ -89,21 +63,21 @@ public:
         DefinePastaPrograma(m_pasta.path());
         DefinePastaLogDatado(m_pasta.filePath(QStringLiteral("log")));
         DefineAgora(Agora_);
-        const QString arquivo = BancoTeste::copia(modeloDemo(), m_pasta.path());
+        const QString arquivo = BancoTeste::copiaDemo(m_pasta.path());
         banco = servidorFirebird ? env("CM_FB_SERVIDOR") + u':' + arquivo : arquivo;
         cfg.dadosPath = cfg.retaguardaPath = banco;
         cfg.dadosUsuario = cfg.retaguardaUsuario = BancoTeste::usuario();
         cfg.dadosSenha = cfg.retaguardaSenha = BancoTeste::senha();
         if (postgres) {
             cfg.servidorDriver = QStringLiteral("PostgreSql");
-            cfg.servidorHost = env("CM_PG_HOST") + u':' + env("CM_PG_PORTA");
-            cfg.servidorDatabase = g_bancoPg;
-            cfg.servidorUsuario = env("CM_PG_USUARIO");
-            cfg.servidorSenha = env("CM_PG_SENHA");
+            cfg.servidorHost = PostgresTeste::host() + u':' + QString::number(PostgresTeste::porta());
+            cfg.servidorDatabase = PostgresTeste::banco();
+            cfg.servidorUsuario = PostgresTeste::usuario();
+            cfg.servidorSenha = PostgresTeste::senha();
         } else {
             cfg.servidorDriver = QStringLiteral("Firebird");
             cfg.servidorHost.clear();
-            cfg.servidorDatabase = BancoTeste::copia(modeloDemo(), m_pasta.path());
+            cfg.servidorDatabase = BancoTeste::copiaDemo(m_pasta.path());
             cfg.servidorUsuario = BancoTeste::usuario();
             cfg.servidorSenha = BancoTeste::senha();
         }
@@ -192,21 +166,13 @@ private slots:
     void initTestCase()
     {
         InstalaServicosTela();   // the banner is the terminal's window
-        modeloDemo();
-        if (temPostgres()) {
-            g_bancoPg = QStringLiteral("numeracao_%1").arg(QCoreApplication::applicationPid());
-            auto pg = conectaPostgres(env("CM_PG_BANCO"));
-            pg->executaDireto(QStringLiteral("DROP DATABASE IF EXISTS ") + g_bancoPg);
-            pg->executaDireto(QStringLiteral("CREATE DATABASE ") + g_bancoPg);
-        }
+        BancoTeste::demo();
     }
 
     void cleanupTestCase()
     {
-        if (!g_bancoPg.isEmpty()) {
-            auto pg = conectaPostgres(env("CM_PG_BANCO"));
-            pg->executaDireto(QStringLiteral("DROP DATABASE IF EXISTS ") + g_bancoPg);
-        }
+        if (servicos::postgres())
+            PostgresTeste::remove();
     }
 
     void cleanup()
@@ -228,8 +194,8 @@ private slots:
     void novaLinhaCanceladaGastaUmValor()
     {
         QFETCH(bool, servidor);
-        if (servidor && !temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR); scripts/test o fornece");
+        if (servidor)
+            CM_EXIGE_FIREBIRD();
         Estacao estacao(false, servidor);
         TDmConexao& dm = estacao.abre();
         const int antes = dm.ConexaoDBX.valor(QStringLiteral("SELECT GEN_ID(MESAS_ABERTAS_ID, 0) FROM RDB$DATABASE")).toInt();
@@ -327,18 +293,13 @@ private slots:
     void reservaVaziaRecebeUmAMil()
     {
         QFETCH(bool, servidor);
-        if (servidor && !temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR); scripts/test o fornece");
+        if (servidor)
+            CM_EXIGE_FIREBIRD();
         Estacao estacao(false, servidor);
         TDmConexao& dm = estacao.abre();
         DialogosRoteirizados dialogos;
-        dm.ConexaoDBX.zeraContador();
 
-        QElapsedTimer relogio;
-        relogio.start();
         dm.Sequencializa();
-        qInfo("recarga própria de 1000 linhas, %s: %lld ms, %lld comandos", servidor ? "servidor Firebird por TCP" : "embarcado",
-              relogio.elapsed(), dm.ConexaoDBX.comandosExecutados());
 
         QVERIFY(dialogos.registros().empty());
         QSqlQuery& q = estacao.db->executa(QStringLiteral(
@@ -517,8 +478,7 @@ private slots:
         QFETCH(int, servidor2);
         QFETCH(int, proximo);
         QFETCH(int, retiradas);
-        if (!temPostgres())
-            QSKIP("sem PostgreSQL de teste (CM_PG_HOST); scripts/test o fornece");
+        CM_EXIGE_POSTGRES();
         Estacao estacao(true);
         estacao.cfg.reservado = reservado;
         estacao.gravaConfig();
@@ -535,11 +495,7 @@ private slots:
         TDmConexao& dm = estacao.abre();
         DialogosRoteirizados dialogos;
 
-        QElapsedTimer relogio;
-        relogio.start();
         dm.Sequencializa();
-        if (inseridas == 1000)
-            qInfo("recarga do servidor de 1000 linhas (embarcado + PostgreSQL): %lld ms", relogio.elapsed());
 
         QVERIFY(dialogos.registros().empty());
         QVERIFY(banners().isEmpty());
@@ -574,8 +530,7 @@ private slots:
         QFETCH(bool, semSequencia);
         QFETCH(int, ficam);
         QFETCH(QString, restantes);
-        if (!temPostgres())
-            QSKIP("sem PostgreSQL de teste (CM_PG_HOST); scripts/test o fornece");
+        CM_EXIGE_POSTGRES();
         Estacao estacao(true);
         estacao.switches(QStringLiteral("F"), QStringLiteral("T"));
         if (semSequencia) {
@@ -646,8 +601,7 @@ private slots:
 
     void reSequencializarRenumera()
     {
-        if (!temPostgres())
-            QSKIP("sem PostgreSQL de teste (CM_PG_HOST); scripts/test o fornece");
+        CM_EXIGE_POSTGRES();
         Estacao estacao(true);
         for (int i = 1; i <= 3; ++i) {
             estacao.pedido(10 + i, QString::number(i).rightJustified(10, u'0'));

@@ -5,6 +5,8 @@
 #include "ConjuntoDados.h"
 #include "Gravacao.h"
 
+#include "ServicosTeste.h"
+
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -90,8 +92,8 @@ private slots:
     {
         QFETCH(bool, servidor);
         QFETCH(QString, onde);
-        if (servidor && !temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR, ISC_PASSWORD)");
+        if (servidor)
+            CM_EXIGE_FIREBIRD();
         Banco b(servidor);
         auto c = b.conecta(7);
         QString isolamento;
@@ -142,8 +144,7 @@ private slots:
     // on top of A's (a snapshot would refuse it with an update conflict).
     void duasEstacoesUmaAposOutra()
     {
-        if (!temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR, ISC_PASSWORD)");
+        CM_EXIGE_FIREBIRD();
         Banco b(true);
         auto a = b.conecta();
         auto e = b.conecta();
@@ -162,8 +163,7 @@ private slots:
     // The same through data sets and the save routine, each station with its own copy of the row.
     void duasEstacoesGravamAMesmaLinha()
     {
-        if (!temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR, ISC_PASSWORD)");
+        CM_EXIGE_FIREBIRD();
         Banco b(true);
         auto a = b.conecta();
         auto e = b.conecta();
@@ -196,8 +196,7 @@ private slots:
     {
         QFETCH(QString, outra);
         QFETCH(bool, grava);
-        if (!temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR, ISC_PASSWORD)");
+        CM_EXIGE_FIREBIRD();
         Banco b(true);
         auto e = b.conecta(1);
 
@@ -341,8 +340,7 @@ private slots:
     {
         QFETCH(QString, acesso);
         QFETCH(bool, repete);
-        if (!temFirebirdServidor())
-            QSKIP("sem servidor Firebird de teste (CM_FB_SERVIDOR, ISC_PASSWORD)");
+        CM_EXIGE_FIREBIRD();
         Banco b(true);
         auto c = b.conecta(0, QStringLiteral("Caixa"));
         auto adm = b.conecta();

@@ -14,13 +14,48 @@
 #include <csignal>
 
 namespace {
+// The trap is set before the start is recorded: a request sent as soon as the start shows is
+// never met by the shell's default action.
 const char* kTeclado = R"(#!/bin/sh
-echo $$ >> iniciados
 trap 'echo $$ >> fechados; exit 0' TERM
+echo $$ >> iniciados
+while :; do sleep 0.05; done
+)";
+
+// Another program: records a termination request, and the window-change signal the test sends
+// after it as a marker (a shell runs pending traps in signal order, TERM before WINCH).
+const char* kOutro = R"(#!/bin/sh
+trap 'echo $$ >> fechados; exit 0' TERM
+trap 'echo $$ >> marcas' WINCH
+echo $$ >> outros
 while :; do sleep 0.05; done
 )";
 
 bool Vivo(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+// The real service, with every start and close request it is given written down.
+class ProcessosAnotados final : public Processos {
+public:
+    ProcessosAnotados() { DefineServicoProcessos(this); }
+    ~ProcessosAnotados() override { DefineServicoProcessos(nullptr); }
+    bool iniciaDesacoplado(const QString& programa, const QString& pasta, qint64* pid) override
+    {
+        const bool ok = m_sistema.iniciaDesacoplado(programa, pasta, pid);
+        if (ok)
+            iniciados << programa;
+        return ok;
+    }
+    void pedeFechamento(qint64 pid, const QString& programa, const QString& titulo) override
+    {
+        fechamentos << pid;
+        m_sistema.pedeFechamento(pid, programa, titulo);
+    }
+    QStringList iniciados;
+    QList<qint64> fechamentos;
+
+private:
+    ProcessosSistema m_sistema;
+};
 } // namespace
 
 class TestTecladoVirtual : public QObject {
@@ -29,11 +64,11 @@ class TestTecladoVirtual : public QObject {
 
     QString arquivo(const QString& nome) const { return m_pasta->filePath(nome); }
 
-    void criaTeclado(const QString& nome)
+    void criaTeclado(const QString& nome, const char* script = kTeclado)
     {
         QFile f(arquivo(nome));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kTeclado);
+        f.write(script);
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -58,9 +93,10 @@ private slots:
     void cleanup()
     {
         FechaTecladoVirtual();
-        for (qint64 pid : pids(QStringLiteral("iniciados")))
-            if (Vivo(pid))
-                ::kill(pid_t(pid), SIGKILL);
+        for (const char* lista : {"iniciados", "outros"})
+            for (qint64 pid : pids(QString::fromLatin1(lista)))
+                if (Vivo(pid))
+                    ::kill(pid_t(pid), SIGKILL);
         m_pasta.reset();
     }
 
@@ -109,18 +145,20 @@ private slots:
 
         FechaTecladoVirtual();
         QTRY_COMPARE(pids(QStringLiteral("fechados")), iniciados);
-        // Nothing left to close: a further request signals no one.
+        // Nothing left to close: a further request names no process.
+        ProcessosAnotados anotados;
         FechaTecladoVirtual();
-        QTest::qWait(200);
+        QCOMPARE(anotados.fechamentos, QList<qint64>{0});
         QCOMPARE(pids(QStringLiteral("fechados")), iniciados);
     }
 
     void programaAusenteEIgnorado()
     {
         DialogosRoteirizados dialogos;
+        ProcessosAnotados anotados;
         AbreTecladoVirtual();
         FechaTecladoVirtual();
-        QTest::qWait(100);
+        QCOMPARE(anotados.iniciados, QStringList());   // nothing runs that could show up later
         QVERIFY(!QFile::exists(arquivo(QStringLiteral("iniciados"))));
         QVERIFY(dialogos.registros().empty());
     }
@@ -129,11 +167,17 @@ private slots:
     void naoSinalizaOutroPrograma()
     {
         criaTeclado(QStringLiteral("tecladovirtual"));
+        criaTeclado(QStringLiteral("outro"), kOutro);
         QProcess outro;
-        outro.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        outro.setWorkingDirectory(m_pasta->path());
+        outro.start(arquivo(QStringLiteral("outro")), {});
         QVERIFY(outro.waitForStarted());
+        QTRY_COMPARE(pids(QStringLiteral("outros")), QList<qint64>{outro.processId()});   // its traps are set
         ProcessosSistema().pedeFechamento(outro.processId(), ProgramaTecladoVirtual(), QStringLiteral("tecladovirtual"));
-        QVERIFY(!outro.waitForFinished(300));
+        // A termination request sent above would be handled before this marker.
+        ::kill(pid_t(outro.processId()), SIGWINCH);
+        QTRY_COMPARE(pids(QStringLiteral("marcas")), QList<qint64>{outro.processId()});
+        QVERIFY(pids(QStringLiteral("fechados")).isEmpty());
         QCOMPARE(outro.state(), QProcess::Running);
         outro.kill();
         outro.waitForFinished();

@@ -49,14 +49,15 @@ inline QList<Extra> Extras()
     };
 }
 
-// The demo installation plus the products above, built once per test executable.
+// The demo installation plus the products above, made once per test executable.
 inline QString modelo()
 {
     static QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("produtos.fdb"));
     if (QFile::exists(arquivo))
         return arquivo;
-    CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
+    if (!QFile::copy(BancoTeste::demo(), arquivo))
+        throw ErroBanco(QStringLiteral("Não foi possível copiar o banco de demonstração"));
     auto c = BancoTeste::conecta(arquivo);
     c->executa(QStringLiteral("insert into grupo (id, descricao, ativo, ativo_venda) values (6, 'FORA DE VENDA', 'T', 'F')"));
     int estoque = 100;

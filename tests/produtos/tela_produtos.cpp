@@ -25,8 +25,7 @@ int main(int argc, char** argv)
     QTemporaryDir pasta;
     DefinePastaPrograma(pasta.path());
     DefinePastaLogDatado(pasta.filePath(QStringLiteral("log")));
-    const QString banco = pasta.filePath(QStringLiteral("demo.fdb"));
-    CriaBancoInstalacao(banco, BancoTeste::usuario(), BancoTeste::senha(), true);
+    const QString banco = BancoTeste::copiaDemo(pasta.path());
     auto dados = BancoTeste::conecta(banco);
     gConexaoDados = gConexaoRetaguarda = dados.get();
     IDEmpresaAtual = 1;

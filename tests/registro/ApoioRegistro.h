@@ -38,7 +38,7 @@ struct Estacao {
     {
         DefinePastaPrograma(pasta.path());
         DefinePastaLogDatado(pasta.filePath(QStringLiteral("log")));
-        const QString banco = arquivo.isEmpty() ? BancoTeste::copia(apoio::modeloDemo(), pasta.path()) : arquivo;
+        const QString banco = arquivo.isEmpty() ? BancoTeste::copiaDemo(pasta.path()) : arquivo;
         dados = BancoTeste::conecta(banco);
         ret = BancoTeste::conecta(banco);
         outra = BancoTeste::conecta(banco);

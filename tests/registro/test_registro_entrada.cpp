@@ -4,6 +4,7 @@
 #include "ApoioRegistro.h"
 #include "Balanca.h"
 #include "BalancaSimulada.h"
+#include "ServicosTeste.h"
 #include "TFrmProdutos.h"
 
 #include <QCheckBox>
@@ -286,7 +287,7 @@ private slots:
         QFETCH(IconeDialogo, icone);
         BalancaSimulada simulada;
         if (simulada.porta().isEmpty())
-            QSKIP("Sem pseudo-terminal nesta máquina.");
+            CM_SEM_SERVICO("sem pseudo-terminal nesta máquina");
         simulada.respondePedidos({resposta});
         m_e->paf->gModeloBal = int(ModelosBalanca().indexOf(modelo));
         m_e->paf->gPortaBal = portaExiste ? simulada.porta() : QStringLiteral("/dev/nao-existe-balanca");

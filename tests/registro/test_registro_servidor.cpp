@@ -6,8 +6,9 @@
 // with its own connection and data sets, as on separate machines.
 #include "ApoioRegistro.h"
 #include "GravacaoItem.h"
+#include "ServicosTeste.h"
 
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QTableView>
 #include <QProcess>
@@ -40,20 +41,21 @@ QString bancoNoServidor(QTemporaryDir& pasta)
 {
     QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const QString arquivo = BancoTeste::copia(apoio::modeloDemo(), pasta.path());
+    const QString arquivo = BancoTeste::copiaDemo(pasta.path());
     QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                        | QFile::ReadOther | QFile::WriteOther);
     return servidor() + u':' + arquivo;
 }
 
-// --estacao <banco> <arquivo de largada> <produto> <números separados por vírgula>
-// Waits for the start file, then registers one item of the product on each number through
-// the registration's write step, and prints "número tentativas abriu" per number.
+// --estacao <banco> <produto> <números separados por vírgula>
+// Connects, says "pronto", waits for a line on its input (the start), then registers one item
+// of the product on each number through the registration's write step, and prints
+// "número tentativas abriu" per number.
 int estacao(const QStringList& args)
 {
-    const QString banco = args.value(2), largada = args.value(3);
-    const int produto = args.value(4).toInt();
-    const QStringList numeros = args.value(5).split(u',');
+    const QString banco = args.value(2);
+    const int produto = args.value(3).toInt();
+    const QStringList numeros = args.value(4).split(u',');
     try {
         auto con = conectaServidor(banco);
         gConexaoDados = gConexaoRetaguarda = con.get();
@@ -68,17 +70,12 @@ int estacao(const QStringList& args)
         dm.Dados_MesasAbertas();
         dm.Dados_MesasItens(0);
 
-        // Everyone starts at the moment written in the start file.
-        qint64 inicio = 0;
-        while (inicio == 0) {
-            QFile f(largada);
-            if (f.open(QIODevice::ReadOnly))
-                inicio = f.readAll().trimmed().toLongLong();
-            if (inicio == 0)
-                QThread::msleep(5);
-        }
-        while (QDateTime::currentMSecsSinceEpoch() < inicio)
-            QThread::usleep(200);
+        // Everyone starts when the test, having heard every station, says so.
+        std::printf("pronto\n");
+        std::fflush(stdout);
+        char largada[8];
+        if (!std::fgets(largada, sizeof largada, stdin))
+            return 3;
 
         int falhas = 0;
         for (int i = 0; i < numeros.size(); ++i) {
@@ -111,19 +108,13 @@ int estacao(const QStringList& args)
 class TestRegistroServidor : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        if (servidor().isEmpty() || senha().isEmpty())
-            QSKIP("Sem servidor Firebird de teste (CM_FB_SERVIDOR e ISC_PASSWORD não definidos).");
-    }
-
-    // Four stations, the first items of the same ten numbers, all starting at once.
-    void confirmamAoMesmoTempo()
+    // Four stations confirm the first items of the same ten numbers, all starting at once, on
+    // a fresh database; adds to `esperas` the transactions they had to try again because
+    // another station held the number.
+    void quatroEstacoes(int& esperas)
     {
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
         const QString banco = bancoNoServidor(pasta);
-        const QString largada = pasta.filePath(QStringLiteral("largada"));
         const QList<int> produtos{123, 130, 147, 154};
         QStringList numeros;
         for (int n = 21; n <= 30; ++n)
@@ -134,16 +125,22 @@ private slots:
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::SeparateChannels);
             p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--estacao"), banco, largada, QString::number(produto), numeros.join(u',')});
+                     {QStringLiteral("--estacao"), banco, QString::number(produto), numeros.join(u',')});
             QVERIFY(p->waitForStarted(10000));
             estacoes.push_back(std::move(p));
         }
-        {
-            QFile f(largada);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 2000));
+        // The start once every station is connected and waiting.
+        for (auto& p : estacoes) {
+            while (!p->canReadLine())
+                QVERIFY2(p->waitForReadyRead(60000), qPrintable(QString::fromLocal8Bit(p->readAllStandardError())));
+            QCOMPARE(p->readLine().trimmed(), QByteArray("pronto"));
         }
-        int esperas = 0, aberturas = 0;
+        for (auto& p : estacoes)
+            p->write("\n");
+        for (auto& p : estacoes)
+            QVERIFY(p->waitForBytesWritten(10000));
+
+        int aberturas = 0;
         for (auto& p : estacoes) {
             QVERIFY(p->waitForFinished(120000));
             const QString erros = QString::fromLocal8Bit(p->readAllStandardError());
@@ -156,7 +153,6 @@ private slots:
                 aberturas += c.value(2).toInt();
             }
         }
-        qInfo("%d transações refeitas depois de esperar por outra estação", esperas);
 
         auto confere = conectaServidor(banco);
         QCOMPARE(aberturas, numeros.size());   // one station opened each number's tab
@@ -176,6 +172,25 @@ private slots:
             q.finish();
             QVERIFY2(tabs == 1, qPrintable(QStringLiteral("número %1 com %2 comandas abertas").arg(n).arg(tabs)));
         }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CM_EXIGE_FIREBIRD();
+    }
+
+    // Stations that confirm at the same moment: run again until their confirmations met (one
+    // had to wait for another and try again), each run checked in full.
+    void confirmamAoMesmoTempo()
+    {
+        int esperas = 0;
+        for (int rodada = 0; rodada < 5 && esperas == 0; ++rodada) {
+            quatroEstacoes(esperas);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(esperas > 0, "as estações nunca se encontraram: nenhuma confirmação esperou por outra");
     }
 
     // The server ends the station's connection while its confirmation waits for a number
@@ -252,7 +267,9 @@ private slots:
     }
 
     // The waiter confirms while another station holds the number, opening its tab: the
-    // confirmation waits, then adds to that tab, and the dialog shows it.
+    // confirmation waits, then adds to that tab, and the dialog shows it. The other station
+    // lets go only once the server shows the confirmation's lock statement running, waiting
+    // for it.
     void esperaPelaOutraEstacao()
     {
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
@@ -271,18 +288,32 @@ private slots:
         QCOMPARE(dlg->sIDMesa, 0);   // no tab yet: this confirmation would open it
 
         std::atomic<int> fase{0};
+        std::atomic<bool> confirmou{false};
+        bool viuEspera = false;
         int idOutra = 0;
         QString erroOutra;
         std::thread outra([&] {
             try {
                 auto c = conectaServidor(banco);
+                auto vigia = conectaServidor(banco);
                 c->iniciaTransacao();
                 QSqlQuery& trava = c->executa(QStringLiteral("select id from mesas where numero_mesa = '31' with lock"));
                 trava.next();
                 trava.finish();
                 idOutra = apoio::abreMesa(*c, QStringLiteral("31"), {{123, 1, 10.0, QStringLiteral("N"), {}}}, 10.0);
                 fase = 1;
-                QThread::msleep(700);   // the waiter presses Enter meanwhile
+                // Each look runs in a transaction of its own, so it sees the server as it is now.
+                const QDeadlineTimer prazo(60000);
+                while (!viuEspera && !confirmou && !prazo.hasExpired()) {
+                    viuEspera = vigia->valor(QStringLiteral(
+                                                 "select count(*) from mon$statements s where s.mon$state = 1 "
+                                                 "and s.mon$attachment_id <> current_connection "
+                                                 "and s.mon$sql_text containing 'mesas.id' and s.mon$sql_text containing 'with lock'"))
+                                    .toInt()
+                        > 0;
+                    if (!viuEspera)
+                        QThread::msleep(10);
+                }
                 c->confirmaTransacao();
             } catch (const std::exception& ex) {
                 erroOutra = QString::fromStdString(ex.what());
@@ -292,8 +323,10 @@ private slots:
         while (fase == 0)
             QThread::msleep(5);
         tecla(Qt::Key_Return);
+        confirmou = true;
         outra.join();
         QVERIFY2(erroOutra.isEmpty(), qPrintable(erroOutra));
+        QVERIFY2(viuEspera, "a confirmação terminou sem esperar pela outra estação");
         QVERIFY2(e.caixas->registros().empty(), qPrintable(e.caixas->textos().join(u'|')));
 
         const auto tabs = e.comandas(QStringLiteral("31"));

@@ -1,6 +1,7 @@
 #pragma once
-// Fresh embedded Firebird databases for tests: a template is built once per test
-// executable and copied for every case (copying is much faster than creating).
+// Fresh embedded Firebird databases for tests: a template is built once and copied for every
+// case (copying is much faster than creating). The demo installation is built once per CTest
+// run by the fixture test `banco_demo`; a program run on its own builds it itself.
 #include "Conexao.h"
 #include "Esquema.h"
 
@@ -32,6 +33,33 @@ public:
         }
         return arquivo;
     }
+
+    // The demo installation (the schema at its current version with the demo data), as this
+    // program's private copy: nothing ever opens the file the whole run shares.
+    static QString demo()
+    {
+        static QTemporaryDir pasta;
+        static QString arquivo;
+        if (arquivo.isEmpty()) {
+            const QString destino = pasta.filePath(QStringLiteral("demo.fdb"));
+            const QString daExecucao = qEnvironmentVariable("CM_DEMO_BANCO");
+            if (daExecucao.isEmpty()) {
+                CriaBancoInstalacao(destino, usuario(), senha(), true);
+            } else {
+                if (!QFile::exists(daExecucao))
+                    throw ErroBanco(QStringLiteral("O banco de demonstração da execução não existe: %1 (o teste banco_demo o cria)")
+                                        .arg(daExecucao));
+                if (!QFile::copy(daExecucao, destino))
+                    throw ErroBanco(QStringLiteral("Não foi possível copiar %1").arg(daExecucao));
+                QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            }
+            arquivo = destino;
+        }
+        return arquivo;
+    }
+
+    // A fresh copy of the demo installation in the folder `destino`; returns its path.
+    static QString copiaDemo(const QString& destino) { return copia(demo(), destino); }
 
     // A copy of the template in `destino` (a folder); returns the new file's path.
     static QString copia(const QString& modelo, const QString& destino)

@@ -1,12 +1,13 @@
 #pragma once
 // Helpers of the configuration and backup tests: a station folder the Firebird server can
-// read, the demo database, and a digest of a database's rows to compare an original with its
+// read, with a copy of the demo database, and a digest of a database's rows to compare an original with its
 // restored copy.
 #include "Ambiente.h"
 #include "BancoTeste.h"
 #include "ConfigConexao.h"
 #include "IniArquivo.h"
 #include "Segredo.h"
+#include "ServicosTeste.h"
 #include "uLibrary.h"
 
 #include <QCryptographicHash>
@@ -15,23 +16,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
-
-inline bool TemFirebirdServidor()
-{
-    return qEnvironmentVariableIsSet("CM_FB_SERVIDOR") && qEnvironmentVariableIsSet("ISC_PASSWORD");
-}
-
-// The demo database at the current schema, built once per test executable.
-inline QString ModeloDemo()
-{
-    static QTemporaryDir pasta;
-    static QString arquivo;
-    if (arquivo.isEmpty()) {
-        arquivo = pasta.filePath(QStringLiteral("demo.fdb"));
-        CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
-    }
-    return arquivo;
-}
 
 // A program folder for one test: open to the server process, with Dados/ and the dated logs.
 class EstacaoTeste {
@@ -60,7 +44,7 @@ public:
     {
         const QString destino = m_pasta.filePath(QStringLiteral("Dados/DADOS.FDB"));
         QFile::remove(destino);
-        QFile::copy(ModeloDemo(), destino);
+        QFile::copy(BancoTeste::demo(), destino);
         QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         return destino;
     }

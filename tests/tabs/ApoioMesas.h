@@ -15,16 +15,6 @@
 
 namespace apoio {
 
-// The demo installation, built once per test executable.
-inline QString modeloDemo()
-{
-    static QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("demo.fdb"));
-    if (!QFile::exists(arquivo))
-        CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
-    return arquivo;
-}
-
 struct Item {
     int produto = 0;
     double quant = 1;

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     QTemporaryDir pasta;
     DefinePastaPrograma(pasta.path());
 
-    const QString arquivo = BancoTeste::copia(apoio::modeloDemo(), pasta.path());
+    const QString arquivo = BancoTeste::copiaDemo(pasta.path());
     auto dados = BancoTeste::conecta(arquivo);
     auto outra = BancoTeste::conecta(arquivo);
     gConexaoDados = gConexaoRetaguarda = dados.get();

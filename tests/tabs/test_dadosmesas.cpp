@@ -30,7 +30,7 @@ private slots:
     {
         DefinePastaPrograma(m_pasta.path());
         DefineAgora(QDateTime());
-        m_arquivo = BancoTeste::copia(apoio::modeloDemo(), m_pasta.path());
+        m_arquivo = BancoTeste::copiaDemo(m_pasta.path());
         m_dados = BancoTeste::conecta(m_arquivo);
         m_ret = BancoTeste::conecta(m_arquivo);
         m_outra = BancoTeste::conecta(m_arquivo);

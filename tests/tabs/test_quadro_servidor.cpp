@@ -6,6 +6,7 @@
 #include "DadosMesas.h"
 #include "Dialogos.h"
 #include "Globais.h"
+#include "ServicosTeste.h"
 #include "TFrmMovMesas.h"
 
 #include <QApplication>
@@ -38,7 +39,6 @@ struct OutraEstacao {
     std::atomic<int> ciclos{0};
     int conflitos = 0;
     QString erro;
-    QString ultimoConflito;
 
     void roda()
     {
@@ -46,7 +46,7 @@ struct OutraEstacao {
             auto c = conectaServidor(banco);
             QList<int> abertas;
             int proximoNumero = 1;
-            while (!parar && ciclos < 400) {
+            while (!parar && ciclos < 4000) {
                 const int n = ciclos;
                 auto tenta = [&](const std::function<void()>& passo) {
                     for (int t = 0; t < 5; ++t) {
@@ -55,10 +55,9 @@ struct OutraEstacao {
                             passo();
                             c->confirmaTransacao();
                             return;
-                        } catch (const ErroBanco& e) {
+                        } catch (const ErroBanco&) {
                             c->desfazTransacao();   // a row the board was writing: try again
                             ++conflitos;
-                            ultimoConflito = e.mensagem();
                         }
                     }
                 };
@@ -103,8 +102,7 @@ class TestQuadroServidor : public QObject {
 private slots:
     void duasEstacoes()
     {
-        if (servidor().isEmpty() || senha().isEmpty())
-            QSKIP("Sem servidor Firebird de teste (CM_FB_SERVIDOR e ISC_PASSWORD não definidos).");
+        CM_EXIGE_FIREBIRD();
 
         // The server reads the file as its own user: the folder must be open to it.
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-quadro-XXXXXX"));
@@ -112,7 +110,7 @@ private slots:
                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         DefinePastaPrograma(pasta.path());
         // Built with the embedded engine (much faster than DDL over the wire), then served.
-        const QString banco = servidor() + u':' + BancoTeste::copia(apoio::modeloDemo(), pasta.path());
+        const QString banco = servidor() + u':' + BancoTeste::copiaDemo(pasta.path());
 
         auto dados = conectaServidor(banco);
         auto ret = conectaServidor(banco);
@@ -131,12 +129,19 @@ private slots:
         OutraEstacao outra;
         outra.banco = banco;
         std::thread estacao([&] { outra.roda(); });
-        int atualizacoes = 0;
+        // The board refreshes until the other station has run 400 cycles and at least five
+        // refreshes found the tables changed by it since the one before.
+        int atualizacoes = 0, disputadas = 0;
         QString falha;
         try {
-            while (outra.ciclos < 400 && outra.erro.isEmpty() && atualizacoes < 2000) {
+            int ciclosAntes = outra.ciclos;
+            while ((outra.ciclos < 400 || disputadas < 5) && outra.erro.isEmpty() && outra.ciclos < 4000 && atualizacoes < 20000) {
                 QTest::keyClick(&quadro, Qt::Key_A);
                 ++atualizacoes;
+                const int ciclos = outra.ciclos;
+                if (ciclos != ciclosAntes)
+                    ++disputadas;
+                ciclosAntes = ciclos;
                 if (quadro.Mesa[0]->text() != QLatin1String("FECHADA"))
                     QTest::mouseClick(quadro.Mesa[0], Qt::LeftButton);
             }
@@ -147,11 +152,11 @@ private slots:
         estacao.join();
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QVERIFY2(outra.erro.isEmpty(), qPrintable(outra.erro));
-        QVERIFY(atualizacoes > 5);
-        qInfo("%d atualizações durante %d ciclos da outra estação (%d conflitos refeitos por ela)",
-              atualizacoes, int(outra.ciclos), outra.conflitos);
-        if (outra.conflitos > 0)
-            qInfo("último conflito: %s", qPrintable(outra.ultimoConflito));
+        QVERIFY2(disputadas >= 5,
+                 qPrintable(QStringLiteral("só %1 de %2 atualizações viram a outra estação trabalhar (%3 conflitos refeitos por ela)")
+                                .arg(disputadas)
+                                .arg(atualizacoes)
+                                .arg(outra.conflitos)));
 
         // After its next refresh the board shows what the database holds.
         QTest::mouseClick(quadro.BarraFerramentas[3], Qt::LeftButton);

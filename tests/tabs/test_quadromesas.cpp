@@ -84,7 +84,7 @@ private slots:
     void init()
     {
         DefinePastaPrograma(m_pasta.path());
-        const QString arquivo = BancoTeste::copia(apoio::modeloDemo(), m_pasta.path());
+        const QString arquivo = BancoTeste::copiaDemo(m_pasta.path());
         m_dados = BancoTeste::conecta(arquivo);
         m_ret = BancoTeste::conecta(arquivo);
         m_outra = BancoTeste::conecta(arquivo);

@@ -27,23 +27,12 @@ public:
     std::unique_ptr<TDmCliente> cliente;
     std::unique_ptr<TDmProduto> produto;
 
-    static QString modeloDemo()
-    {
-        static QTemporaryDir dir;
-        static QString arquivo;
-        if (arquivo.isEmpty()) {
-            arquivo = dir.filePath(QStringLiteral("demo.fdb"));
-            CriaBancoInstalacao(arquivo, BancoTeste::usuario(), BancoTeste::senha(), true);
-        }
-        return arquivo;
-    }
-
     AmbienteUsuarios()
     {
         DefinePastaPrograma(pasta.path());
         DefinePastaLogDatado(pasta.filePath(QStringLiteral("log")));
         ExibeMensagens = false;
-        banco = BancoTeste::copia(modeloDemo(), pasta.path());
+        banco = BancoTeste::copiaDemo(pasta.path());
         conexao = std::make_unique<TDmConexao>();
         for (ConexaoBD* c : {&conexao->ConexaoDBX, &conexao->ConexaoRet}) {
             c->configura(banco, BancoTeste::usuario(), BancoTeste::senha());
