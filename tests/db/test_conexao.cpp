@@ -717,7 +717,7 @@ private slots:
     {
         const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
         if (isql.isEmpty())
-            QSKIP("isql-fb (firebird3.0-utils) não encontrado");
+            CM_SEM_SERVICO("isql-fb (firebird3.0-utils) não encontrado");
         Estacao estacao;
         const QString banco = estacao.bancoPadrao();
         grava(configuracao(banco, banco));

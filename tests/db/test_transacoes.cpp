@@ -13,7 +13,6 @@
 
 namespace {
 
-bool temFirebirdServidor() { return qEnvironmentVariableIsSet("CM_FB_SERVIDOR") && qEnvironmentVariableIsSet("ISC_PASSWORD"); }
 
 // The transaction a statement runs in tells its own isolation and lock timeout.
 const QString Estado = QStringLiteral(
