@@ -659,7 +659,7 @@ private slots:
     {
         Estacao estacao;
         TDmConexao& dm = estacao.abre();
-        dm.ConexaoDBX.fecha();
+        BancoTeste::perdeBanco(dm.ConexaoDBX);
         DialogosRoteirizados dialogos;
 
         QCOMPARE(dm.ReSequencializar(), Resultado::EncerrarPrograma);

@@ -81,6 +81,16 @@ public:
         return c;
     }
 
+    // The database behind `c` is gone (a file removed, a server away): the connection is
+    // closed, and every access fails because the next one cannot open it again.
+    static void perdeBanco(ConexaoBD& c)
+    {
+        c.fecha();
+        c.configura(QDir::temp().filePath(QStringLiteral("banco-perdido-") + QUuid::createUuid().toString(QUuid::Id128)
+                                          + QStringLiteral("/DADOS.FDB")),
+                    usuario(), senha());
+    }
+
     static QString usuario() { return QStringLiteral("SYSDBA"); }
     // The embedded engine does not check it; the server run sets its own through ISC_PASSWORD.
     static QString senha() { return qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("teste")); }

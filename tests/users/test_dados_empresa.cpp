@@ -96,7 +96,7 @@ private slots:
     // Failures past the point where they are shown reach the user; the program goes on.
     void falhaNaCriacaoEMostrada()
     {
-        m_amb->conexao->ConexaoDBX.fecha();
+        BancoTeste::perdeBanco(m_amb->conexao->ConexaoDBX);
         DialogosRoteirizados dialogos;
         m_amb->norvel = std::make_unique<TDmNorvel>(*m_amb->conexao);
         QCOMPARE(dialogos.registros().size(), size_t(1));
@@ -169,7 +169,7 @@ private slots:
     {
         QFETCH(int, id);
         m_amb->criaModulos();
-        m_amb->conexao->ConexaoDBX.fecha();
+        BancoTeste::perdeBanco(m_amb->conexao->ConexaoDBX);
         DialogosRoteirizados dialogos;
         QCOMPARE(norvel().Dados_Empresa(id), false);
         QCOMPARE(dialogos.registros().size(), size_t(1));

@@ -329,7 +329,7 @@ private slots:
         TFrmLoginUsuario& l = abreLogin();
         l.EdtUsuario->setText(QStringLiteral("MARIA"));
         l.EdtSenha->setText(QStringLiteral("abc"));
-        m_amb->conexao->ConexaoDBX.fecha();
+        BancoTeste::perdeBanco(m_amb->conexao->ConexaoDBX);
         QVERIFY_THROWS_EXCEPTION(ErroBanco, l.btnEntrarClick());
         QVERIFY(l.isVisible());
         QCOMPARE(l.sOK, false);

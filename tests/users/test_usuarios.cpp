@@ -105,7 +105,7 @@ private slots:
         TDmCliente& cliente = *m_amb->cliente;
         QVERIFY(!cliente.Dados_Usuarios());
         if (!bancoRecusa)
-            m_amb->conexao->ConexaoDBX.fecha();
+            BancoTeste::perdeBanco(m_amb->conexao->ConexaoDBX);
 
         QCOMPARE(cliente.Adciona_UsuarioPadrao(), false);
         QVERIFY(dialogos.registros().empty());   // not reported
@@ -224,7 +224,7 @@ private slots:
     {
         QFETCH(QString, modulo);
         QFETCH(bool, exibe);
-        m_amb->conexao->ConexaoDBX.fecha();
+        BancoTeste::perdeBanco(m_amb->conexao->ConexaoDBX);
         ExibeMensagens = exibe;
         DialogosRoteirizados dialogos;
         if (modulo == QLatin1String("cliente"))
