@@ -9,6 +9,9 @@
 #include "uLibrary.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTimer>
+#include <QHash>
 
 #include <sodium.h>
 
@@ -26,13 +30,13 @@
 // Build settings (src/updater/CMakeLists.txt); these fallbacks keep a bare compile working and
 // never resolve, so an unconfigured build cannot fetch anything.
 #ifndef CM_URL_ATUALIZACAO
-#define CM_URL_ATUALIZACAO "http://atualizacao.invalid/"
+#define CM_URL_ATUALIZACAO "https://atualizacao.invalid/"
 #endif
 #ifndef CM_URL_DESENVOLVIMENTO
-#define CM_URL_DESENVOLVIMENTO "http://desenvolvimento.invalid/"
+#define CM_URL_DESENVOLVIMENTO "https://desenvolvimento.invalid/"
 #endif
 #ifndef CM_URL_NUVEM
-#define CM_URL_NUVEM "http://nuvem.invalid/"
+#define CM_URL_NUVEM "https://nuvem.invalid/"
 #endif
 #ifndef CM_CHAVE_ATUALIZACAO
 #define CM_CHAVE_ATUALIZACAO ""
@@ -47,6 +51,8 @@ struct Estado {
     QByteArray chave;
     QString versao;
     IniciaProcesso inicia;
+    int prazoMs = 120000;
+    bool verificando = false;
 };
 
 Estado& estado()
@@ -92,25 +98,96 @@ void PoeVersaoNova()
     QFile::remove(ArquivoAssinatura(ArquivoVersaoNova()));
 }
 
-// Waits for `resposta` with the window painting but the user's input held back.
-QByteArray Conclui(QNetworkReply* resposta, const QString& url)
+struct Transferencia {
+    qint64 limite = -1;        // bytes; -1: no limit
+    int prazoMs = 0;           // the whole transfer; 0: none
+    bool seguraEntrada = false;
+};
+
+// Waits for `resposta`. Downloads keep taking the user's input and are cut at their size limit
+// and their deadline; the upload of the configuration dialog holds input back as before.
+QByteArray Conclui(QNetworkReply* resposta, const QString& url, const Transferencia& t)
 {
+    QString motivo;
     if (!resposta->isFinished()) {
         QEventLoop laco;
         QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
+        QTimer prazo;
+        prazo.setSingleShot(true);
+        if (t.prazoMs > 0) {
+            QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
+                motivo = QStringLiteral("o prazo de %1 s terminou antes do fim da transferência").arg(t.prazoMs / 1000.0);
+                resposta->abort();
+            });
+            prazo.start(t.prazoMs);
+        }
+        if (t.limite >= 0)
+            QObject::connect(resposta, &QNetworkReply::downloadProgress, &laco, [&](qint64 recebido, qint64 total) {
+                if (motivo.isEmpty() && (recebido > t.limite || total > t.limite)) {
+                    motivo = QStringLiteral("o arquivo passa do limite de %1 bytes").arg(t.limite);
+                    resposta->abort();
+                }
+            });
+        laco.exec(t.seguraEntrada ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    }
+    if (motivo.isEmpty() && !resposta->isFinished())
+        motivo = QStringLiteral("o programa está sendo encerrado");   // every loop was told to end
+    if (!motivo.isEmpty()) {
+        resposta->abort();
+        throw std::runtime_error(QStringLiteral("Falha na comunicação com %1: %2").arg(url, motivo).toStdString());
     }
     if (resposta->error() != QNetworkReply::NoError)
         throw std::runtime_error(
             QStringLiteral("Falha na comunicação com %1: %2").arg(url, resposta->errorString()).toStdString());
-    return resposta->readAll();
+    const QByteArray corpo = resposta->readAll();
+    if (t.limite >= 0 && corpo.size() > t.limite)
+        throw std::runtime_error(QStringLiteral("Falha na comunicação com %1: o arquivo passa do limite de %2 bytes")
+                                     .arg(url)
+                                     .arg(t.limite)
+                                     .toStdString());
+    return corpo;
 }
 
-QNetworkRequest Pedido(const QString& url)
+QNetworkRequest Pedido(const QString& url, int semBytesMs)
 {
     QNetworkRequest pedido{QUrl(url)};
-    pedido.setTransferTimeout(30000);   // no byte for this long: the server is gone
+    pedido.setTransferTimeout(semBytesMs);
     return pedido;
+}
+
+QString SemExe(QString nome)
+{
+    if (nome.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        nome.chop(4);
+    return nome;
+}
+
+QByteArray Sha256Hex(const QByteArray& conteudo)
+{
+    return QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex();
+}
+
+// A refused file: the reason goes to the dated log (the caller tells the user what it must).
+void RegistraRecusa(const QString& rotina, const QString& motivo)
+{
+    GravaLogErro(QStringLiteral("Atualizacao"), rotina, motivo);
+}
+
+// A waiting version passes its signed manifest and is newer than the running program; empty
+// when so, else why not.
+QString ConfereVersaoNova(const QString& nova)
+{
+    Manifesto m;
+    const QString motivo = ConfereArquivoAssinado(nova, QStringLiteral("mesa_novo"), &m);
+    if (!motivo.isEmpty())
+        return motivo;
+    try {
+        if (NumeroVersao(m.versao) <= NumeroVersao(VersaoPrograma()))
+            return QStringLiteral("a versão %1 não é mais nova que a versão em uso %2").arg(m.versao, VersaoPrograma());
+    } catch (const std::exception& e) {
+        return QStringLiteral("versão inválida no manifesto: ") + QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 void Relata(QObject* origem, const QString& mensagem)
@@ -184,25 +261,74 @@ void DefineArgumentosPrograma(const QStringList& argumentos)
 
 // ---- Signatures ----------------------------------------------------------------------------
 
-bool AssinaturaValida(const QString& arquivo)
+QByteArray TextoManifesto(const QString& arquivo, const QString& versao, const QByteArray& conteudo)
+{
+    return QStringLiteral("ARQUIVO=%1\r\nVERSAO=%2\r\nTAMANHO=%3\r\nSHA256=%4\r\n")
+        .arg(arquivo, versao)
+        .arg(conteudo.size())
+        .arg(QString::fromLatin1(Sha256Hex(conteudo)))
+        .toUtf8();
+}
+
+QString ConfereAssinado(const QByteArray& conteudo, const QByteArray& assinatura, const QString& nome, Manifesto* manifesto)
 {
     const QByteArray chave = estado().chave.isEmpty() ? QByteArray::fromHex(CM_CHAVE_ATUALIZACAO) : estado().chave;
     if (chave.size() != crypto_sign_PUBLICKEYBYTES || sodium_init() < 0)
-        return false;
+        return QStringLiteral("esta versão do programa não tem a chave de assinatura do fornecedor");
+    if (assinatura.isEmpty())
+        return QStringLiteral("o arquivo de assinatura de %1 falta ou está vazio").arg(nome);
+    if (assinatura.size() > LimiteAssinatura)
+        return QStringLiteral("o arquivo de assinatura de %1 é grande demais").arg(nome);
+    const qsizetype marca = assinatura.startsWith("ASSINATURA=") ? 0 : assinatura.indexOf("\nASSINATURA=");
+    if (marca < 0)
+        return QStringLiteral("o arquivo de assinatura de %1 não tem manifesto assinado").arg(nome);
+    const qsizetype inicio = marca == 0 ? 0 : marca + 1;
+    const QByteArray texto = assinatura.left(inicio);
+    const QByteArray sig = QByteArray::fromBase64(assinatura.mid(inicio + 11).trimmed());
+    if (sig.size() != crypto_sign_BYTES
+        || crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
+                                       reinterpret_cast<const unsigned char*>(texto.constData()),
+                                       static_cast<unsigned long long>(texto.size()),
+                                       reinterpret_cast<const unsigned char*>(chave.constData()))
+            != 0)
+        return QStringLiteral("a assinatura do manifesto de %1 não confere com a chave do fornecedor").arg(nome);
+
+    QHash<QString, QString> campos;
+    for (const QByteArray& linha : texto.split('\n')) {
+        const qsizetype igual = linha.indexOf('=');
+        if (igual > 0)
+            campos.insert(QString::fromUtf8(linha.left(igual)).trimmed().toUpper(), QString::fromUtf8(linha.mid(igual + 1)).trimmed());
+    }
+    const QString arquivo = campos.value(QStringLiteral("ARQUIVO"));
+    if (SemExe(arquivo).compare(SemExe(nome), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("o manifesto assinado é do arquivo \"%1\", não de \"%2\"").arg(arquivo, nome);
+    if (campos.value(QStringLiteral("TAMANHO")) != QString::number(conteudo.size())
+        || campos.value(QStringLiteral("SHA256")).toLower() != QString::fromLatin1(Sha256Hex(conteudo)))
+        return QStringLiteral("o conteúdo de %1 não é o do manifesto assinado").arg(nome);
+    if (manifesto)
+        *manifesto = Manifesto{arquivo, campos.value(QStringLiteral("VERSAO"))};
+    return {};
+}
+
+QString ConfereArquivoAssinado(const QString& arquivo, const QString& nome, Manifesto* manifesto)
+{
     QFile executavel(arquivo);
     QFile assinatura(ArquivoAssinatura(arquivo));
-    if (!executavel.open(QIODevice::ReadOnly) || !assinatura.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray sig = assinatura.readAll();
-    if (sig.size() != crypto_sign_BYTES)
-        return false;
-    const QByteArray conteudo = executavel.readAll();
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
-                                       reinterpret_cast<const unsigned char*>(conteudo.constData()),
-                                       static_cast<unsigned long long>(conteudo.size()),
-                                       reinterpret_cast<const unsigned char*>(chave.constData()))
-        == 0;
+    if (!executavel.open(QIODevice::ReadOnly))
+        return QStringLiteral("o arquivo %1 não pode ser lido").arg(arquivo);
+    if (executavel.size() > LimiteExecutavel)
+        return QStringLiteral("o arquivo %1 passa do limite de %2 bytes").arg(arquivo).arg(LimiteExecutavel);
+    const QByteArray sig = assinatura.open(QIODevice::ReadOnly) ? assinatura.read(LimiteAssinatura + 1) : QByteArray();
+    return ConfereAssinado(executavel.readAll(), sig, nome, manifesto);
 }
+
+bool AssinaturaValida(const QString& arquivo)
+{
+    return ConfereArquivoAssinado(arquivo, SemExe(QFileInfo(arquivo).fileName())).isEmpty();
+}
+
+int PrazoAtualizacaoMs() { return estado().prazoMs; }
+void DefinePrazoAtualizacaoMs(int ms) { estado().prazoMs = ms > 0 ? ms : 120000; }
 
 void DefineChavePublicaAtualizacao(const QByteArray& chave) { estado().chave = chave; }
 
@@ -235,21 +361,21 @@ static bool Inicia(const QString& programa, const QStringList& argumentos)
 
 // ---- HTTP ----------------------------------------------------------------------------------
 
-QByteArray BaixaHttp(const QString& url)
+QByteArray BaixaHttp(const QString& url, qint64 limite, int prazoMs)
 {
     QNetworkAccessManager rede;
-    std::unique_ptr<QNetworkReply> resposta(rede.get(Pedido(url)));
-    return Conclui(resposta.get(), url);
+    std::unique_ptr<QNetworkReply> resposta(rede.get(Pedido(url, 0)));
+    return Conclui(resposta.get(), url, Transferencia{limite, prazoMs, false});
 }
 
 QByteArray EnviaHttp(const QString& url, QIODevice* corpo)
 {
     QNetworkAccessManager rede;
-    QNetworkRequest pedido = Pedido(url);
+    QNetworkRequest pedido = Pedido(url, 30000);   // no byte for this long: the server is gone
     pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     pedido.setHeader(QNetworkRequest::ContentLengthHeader, corpo->size());
     std::unique_ptr<QNetworkReply> resposta(rede.post(pedido, corpo));
-    return Conclui(resposta.get(), url);
+    return Conclui(resposta.get(), url, Transferencia{-1, 0, true});
 }
 
 // ---- The update ----------------------------------------------------------------------------
@@ -257,20 +383,42 @@ QByteArray EnviaHttp(const QString& url, QIODevice* corpo)
 void ProcuraAtualizacao(ModoVerificacao modo, QTimer& timer, QObject* origem)
 {
     timer.stop();
+    // The window stays usable during the check: a second one asked for meanwhile is not started.
+    if (estado().verificando)
+        return;
+    estado().verificando = true;
+    struct Fim {
+        ~Fim() { estado().verificando = false; }
+    } fim;
     try {
         const QString descritor = IniArquivo(ArquivoDescritor()).caminho();
         if (QFile::exists(descritor))
             QFile::remove(descritor);
 
+        const QDeadlineTimer prazo(PrazoAtualizacaoMs());
+        const auto resta = [&prazo] { return int(qMax<qint64>(1, prazo.remainingTime())); };
         const QString endereco = EnderecoAtualizacao();
-        GravaArquivo(ArquivoDescritor(), BaixaHttp(endereco + QStringLiteral("suporte/caixa/UPDATE.INI")));
+        const QString urlDescritor = endereco + QStringLiteral("suporte/caixa/UPDATE.INI");
+        const QByteArray conteudo = BaixaHttp(urlDescritor, LimiteDescritor, resta());
+        const QByteArray assinado = BaixaHttp(ArquivoAssinatura(urlDescritor), LimiteAssinatura, resta());
+        const QString motivo = ConfereAssinado(conteudo, assinado, QStringLiteral("UPDATE.INI"));
+        if (!motivo.isEmpty()) {
+            RegistraRecusa(QStringLiteral("ProcuraAtualizacao"), QStringLiteral("Descritor recusado: ") + motivo);
+            throw std::runtime_error(QStringLiteral("O descritor de atualização foi recusado: %1.").arg(motivo).toStdString());
+        }
+        GravaArquivo(ArquivoDescritor(), conteudo);
 
         const QString atualizador = ArquivoAtualizador();
         if (!QFile::exists(atualizador)) {
             const QString url = endereco + QStringLiteral("suporte/") + NomeExecutavel(QStringLiteral("Atualizador"));
-            // Both fetched before either is written: an updater never lands without its signature.
-            const QByteArray programa = BaixaHttp(url);
-            const QByteArray assinatura = BaixaHttp(ArquivoAssinatura(url));
+            // Both fetched and checked before either is written.
+            const QByteArray programa = BaixaHttp(url, LimiteExecutavel, resta());
+            const QByteArray assinatura = BaixaHttp(ArquivoAssinatura(url), LimiteAssinatura, resta());
+            const QString recusa = ConfereAssinado(programa, assinatura, QStringLiteral("Atualizador"));
+            if (!recusa.isEmpty()) {
+                RegistraRecusa(QStringLiteral("ProcuraAtualizacao"), QStringLiteral("Atualizador recusado: ") + recusa);
+                throw std::runtime_error(QStringLiteral("O atualizador baixado foi recusado: %1.").arg(recusa).toStdString());
+            }
             GravaArquivo(ArquivoAssinatura(atualizador), assinatura);
             GravaArquivo(atualizador, programa);
             TornaExecutavel(atualizador);
@@ -296,10 +444,10 @@ void ProcuraAtualizacao(ModoVerificacao modo, QTimer& timer, QObject* origem)
             return;
         }
 
-        if (!AssinaturaValida(atualizador)) {
+        const QString recusa = ConfereArquivoAssinado(atualizador, QStringLiteral("Atualizador"));
+        if (!recusa.isEmpty()) {
             ApagaComAssinatura(atualizador);
-            GravaLogErro(QStringLiteral("Atualizacao"), QStringLiteral("ProcuraAtualizacao"),
-                         QStringLiteral("Assinatura do atualizador inválida; arquivo apagado."));
+            RegistraRecusa(QStringLiteral("ProcuraAtualizacao"), QStringLiteral("Atualizador recusado e apagado: ") + recusa);
             Aviso(QStringLiteral("Atenção"),
                   QStringLiteral("O atualizador baixado não pôde ser verificado e foi descartado. Tente novamente mais tarde."));
             return;
@@ -318,10 +466,9 @@ bool VerificaNovaVersao()
     const QString nova = ArquivoVersaoNova();
     if (!QFile::exists(nova))
         return false;
-    if (!AssinaturaValida(nova)) {
+    if (const QString motivo = ConfereVersaoNova(nova); !motivo.isEmpty()) {
         ApagaComAssinatura(nova);
-        GravaLogErro(QStringLiteral("Atualizacao"), QStringLiteral("VerificaNovaVersao"),
-                     QStringLiteral("Assinatura da nova versão inválida; arquivo apagado."));
+        RegistraRecusa(QStringLiteral("VerificaNovaVersao"), QStringLiteral("Nova versão recusada e apagada: ") + motivo);
         return false;
     }
     Informacao(TituloPrograma,
@@ -341,10 +488,9 @@ bool TrocaVersaoAoFechar()
     const QString nova = ArquivoVersaoNova();
     if (!QFile::exists(nova))
         return false;
-    if (!AssinaturaValida(nova)) {
+    if (const QString motivo = ConfereVersaoNova(nova); !motivo.isEmpty()) {
         ApagaComAssinatura(nova);
-        GravaLogErro(QStringLiteral("Atualizacao"), QStringLiteral("FormCloseQuery"),
-                     QStringLiteral("Assinatura da nova versão inválida; arquivo apagado."));
+        RegistraRecusa(QStringLiteral("FormCloseQuery"), QStringLiteral("Nova versão recusada e apagada: ") + motivo);
         return false;
     }
     PoeVersaoNova();

@@ -38,11 +38,40 @@ void DefineArgumentosPrograma(const QStringList& argumentos);
 
 // ---- Signatures ------------------------------------------------------------------------
 
-// True only when ArquivoAssinatura(arquivo) holds an Ed25519 signature of the whole file by
-// the vendor's key. A missing key, file or signature is a failed check.
+// What the vendor publishes beside every file of an update (the descriptor, the updater, a new
+// version): its signature file, a manifest signed as a whole with Ed25519 by the vendor's key,
+// so that a signed file cannot be served in another's place nor an older one in a newer's:
+//   ARQUIVO=<name the program gives it, without ".exe">\r\n
+//   VERSAO=<version, four numbers>\r\n
+//   TAMANHO=<bytes>\r\n
+//   SHA256=<hex>\r\n
+//   ASSINATURA=<base64 signature of every byte above>\r\n
+struct Manifesto {
+    QString arquivo;
+    QString versao;
+};
+// The lines before ASSINATURA, for the vendor's signing tool (and the tests).
+QByteArray TextoManifesto(const QString& arquivo, const QString& versao, const QByteArray& conteudo);
+
+// Checks `conteudo` against its signature file `assinatura`: signed by the vendor's key, for the
+// file `nome`, the same length and hash. Empty when it holds; otherwise why not (Portuguese).
+QString ConfereAssinado(const QByteArray& conteudo, const QByteArray& assinatura, const QString& nome,
+                        Manifesto* manifesto = nullptr);
+// The same for a file on disk and ArquivoAssinatura(arquivo), for the name `nome`.
+QString ConfereArquivoAssinado(const QString& arquivo, const QString& nome, Manifesto* manifesto = nullptr);
+// True when the file passes ConfereArquivoAssinado under its own name (without ".exe").
 bool AssinaturaValida(const QString& arquivo);
 // Replaces the vendor's public key (32 bytes) for tests; empty restores the build's key.
 void DefineChavePublicaAtualizacao(const QByteArray& chave);
+
+// Limits of the transfers: the descriptor and signature files are small; an executable is held
+// in memory while it is checked. The whole check has one deadline, not one per byte.
+constexpr qint64 LimiteDescritor = 64 * 1024;
+constexpr qint64 LimiteAssinatura = 4 * 1024;
+constexpr qint64 LimiteExecutavel = 256 * 1024 * 1024;
+// The deadline of one update check, downloads included (2 minutes; tests shorten it).
+int PrazoAtualizacaoMs();
+void DefinePrazoAtualizacaoMs(int ms);
 
 // ---- Versions --------------------------------------------------------------------------
 
@@ -62,8 +91,10 @@ void DefineIniciaProcesso(IniciaProcesso inicia);
 
 // ---- HTTP --------------------------------------------------------------------------------
 
-// GET of `url`; the body, or std::runtime_error naming the address and the failure.
-QByteArray BaixaHttp(const QString& url);
+// GET of `url`; the body, or std::runtime_error naming the address and the failure (also when
+// the body passes `limite` bytes or the transfer is not over by `prazoMs`). The window keeps
+// taking the user's input meanwhile.
+QByteArray BaixaHttp(const QString& url, qint64 limite = LimiteExecutavel, int prazoMs = PrazoAtualizacaoMs());
 // POST of the whole `corpo` (open for reading) to `url`; the reply's body, or std::runtime_error.
 QByteArray EnviaHttp(const QString& url, QIODevice* corpo);
 
@@ -74,13 +105,15 @@ enum class ModoVerificacao {
     Automatico,  // the update timer: declining the offered version re-arms it
 };
 
-// The check: downloads the descriptor (and the updater when missing), compares versions, asks,
-// and starts the verified updater. The timer is stopped first; only a declined automatic check
-// starts it again. Failures go to the error handler, reported as coming from `origem`.
+// The check: downloads the descriptor and its signature (and the updater when missing), compares
+// versions, asks, and starts the verified updater. The timer is stopped first; only a declined
+// automatic check starts it again. Failures go to the error handler, reported as coming from
+// `origem`; a file refused by its signature is logged with the reason. The board stays usable
+// while it runs; a check asked for while one runs is not started.
 void ProcuraAtualizacao(ModoVerificacao modo, QTimer& timer, QObject* origem);
 
 // At start: removes the previous executable, and puts a verified waiting version in place
-// (a failed one is deleted). True when the program was restarted on the new version: this run
+// (a failed one is deleted, and so is one not newer than the running program). True when the program was restarted on the new version: this run
 // must end at once.
 bool VerificaNovaVersao();
 

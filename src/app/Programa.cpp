@@ -121,3 +121,12 @@ bool Programa::cria()
     m_menu->show();
     return true;
 }
+
+void Programa::encerraPorSinal()
+{
+    if (m_menu)
+        m_menu->close();
+    EncerraPrograma();
+    // Every loop, the modal ones included, returns; one started later returns at once.
+    QCoreApplication::exit(0);
+}

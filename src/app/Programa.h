@@ -22,6 +22,10 @@ public:
     // before the message loop (the connection module asked for it).
     bool cria();
 
+    // A termination signal: the main window closes as if the user closed it (a waiting version
+    // is put in place), every open modal window and message loop ends, and so does the program.
+    void encerraPorSinal();
+
     TFrmMenuRest* menu() const { return m_menu.get(); }
     TDmConexao* conexao() const { return m_conexao.get(); }
 

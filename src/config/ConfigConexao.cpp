@@ -5,9 +5,14 @@
 #include "Instalacao.h"
 #include "Segredo.h"
 
+#include "uLibrary.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -51,6 +56,28 @@ void GravaBanco(IniArquivo& ini, const QString& secao, const QString& path, cons
         ini.GravaTexto(secao, Senha, senhaProtegida);
 }
 
+// A damaged file is moved out of the way (never deleted) so the dialog's save starts afresh.
+void PoeDeLadoSeDanificado(const QString& arquivo)
+{
+    const IniArquivo ini(arquivo);
+    const QFileInfo fi(ini.caminho());
+    if (!fi.isFile())
+        return;
+    const bool danificado = ini.problema() == IniArquivo::Problema::NaoTexto
+        || ini.problema() == IniArquivo::Problema::Grande || fi.size() > TamanhoMaximoArquivoConexao;
+    if (!danificado)
+        return;
+    QString destino = fi.filePath() + QStringLiteral(".danificado");
+    for (int n = 2; QFileInfo::exists(destino); ++n)
+        destino = fi.filePath() + QStringLiteral(".danificado") + QString::number(n);
+    if (!QFile::rename(fi.filePath(), destino))
+        throw std::runtime_error(QStringLiteral("O arquivo %1 está danificado e não pôde ser renomeado para %2.")
+                                     .arg(QDir::toNativeSeparators(fi.filePath()), QDir::toNativeSeparators(destino))
+                                     .toStdString());
+    GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("ConfigCx.ini"),
+                 QStringLiteral("Arquivo danificado guardado como %1; um novo foi gravado.").arg(QDir::toNativeSeparators(destino)));
+}
+
 QString CaminhoEmDados(const QString& arquivo)
 {
     return QDir::toNativeSeparators(QDir(PastaPrograma()).filePath(QStringLiteral("Dados/") + arquivo));
@@ -63,6 +90,36 @@ QString ArquivoConexaoPadrao() { return ArquivoPrograma(QStringLiteral("ConfigCx
 QString CaminhoBancoPadrao() { return CaminhoEmDados(QStringLiteral("DADOS.FDB")); }
 
 QString CaminhoSequenciaPadrao() { return CaminhoEmDados(QStringLiteral("SEQ_NFCE.FDB")); }
+
+QString ProblemaArquivoConexao(const QString& arquivo)
+{
+    const IniArquivo ini(arquivo);
+    if (!ini.existe())
+        return {};
+    QString problema = ini.descricaoProblema();
+    if (problema.isEmpty() && ini.tamanho() > TamanhoMaximoArquivoConexao)
+        problema = QStringLiteral("o arquivo tem %1 bytes, mais que o limite de 1 MB").arg(ini.tamanho());
+    if (problema.isEmpty() && !ini.ExisteSecao(Dados))
+        problema = ini.tamanho() == 0 ? QStringLiteral("o arquivo está vazio") : QStringLiteral("falta a seção [DADOS]");
+    if (problema.isEmpty())
+        return {};
+    return QStringLiteral("O arquivo de configuração da conexão %1 não pode ser usado: %2.")
+        .arg(QDir::toNativeSeparators(ini.caminho()), problema);
+}
+
+QString DescreveSegredosIlegiveis(const ConfigConexao& cfg, const QString& arquivo)
+{
+    if (cfg.segredosIlegiveis.isEmpty())
+        return {};
+    QStringList nomes;
+    for (const QString& nome : cfg.segredosIlegiveis)
+        nomes << QStringLiteral("[%1] %2").arg(nome.section(u'/', 0, 0), nome.section(u'/', 1));
+    return QStringLiteral("A senha %1 do arquivo %2 está protegida, mas não pôde ser decifrada nesta estação "
+                          "(o arquivo veio de outro computador ou a chave da instalação %3 mudou). "
+                          "Informe a senha de novo na configuração da conexão.")
+        .arg(nomes.join(QStringLiteral(", ")), QDir::toNativeSeparators(IniArquivo(arquivo).caminho()),
+             QDir::toNativeSeparators(ArquivoChaveInstalacao()));
+}
 
 ConfigConexao LeArquivoConexao(const QString& arquivo, PadroesConexao padroes)
 {
@@ -117,6 +174,7 @@ void GravaConfigPadrao(const QString& arquivo, const QString& bancoPadrao)
     const QString senhaServidor = ProtegeSegredo(QString());
 
     IniArquivo ini(arquivo);
+    ini.defineArquivoPrivado();
     GravaBanco(ini, Dados, bancoPadrao, UsuarioPadrao, senhaBanco);
     GravaBanco(ini, Retaguarda, bancoPadrao, UsuarioPadrao, senhaBanco);
     ini.GravaTexto(Servidor, DriverName, DriverSemEmbaralhar);
@@ -140,7 +198,9 @@ void GravaArquivoConexao(const QString& arquivo, const ConfigConexao& cfg)
     const QString senhaDados = guardaSenha(Dados + u'/' + Senha, cfg.dadosSenha);
     const QString senhaRetaguarda = guardaSenha(Retaguarda + u'/' + Senha, cfg.retaguardaSenha);
 
+    PoeDeLadoSeDanificado(arquivo);
     IniArquivo ini(arquivo);
+    ini.defineArquivoPrivado();
     // Each value goes straight to its final form: the same file as writing the five plain and
     // then the scrambled ones over them. The password is protected, never scrambled.
     const bool embaralha = cfg.servidorDriver != DriverSemEmbaralhar;
@@ -181,7 +241,9 @@ void ResetaArquivoConexao(const QString& arquivo, const QString& bancoPadrao, co
     const QString senhaBanco = ProtegeSegredo(inst.senhaBancoPadrao);
     const QString senhaServidor = ProtegeSegredo(QStringLiteral("Senha do banco"));
 
+    PoeDeLadoSeDanificado(arquivo);
     IniArquivo ini(arquivo);
+    ini.defineArquivoPrivado();
     GravaBanco(ini, Dados, bancoPadrao, UsuarioPadrao, senhaBanco);
     GravaBanco(ini, Retaguarda, bancoPadrao, UsuarioPadrao, senhaBanco);
     GravaBanco(ini, Sequencia, sequenciaPadrao, UsuarioPadrao, senhaBanco);

@@ -61,10 +61,27 @@ inline const QString DriverSemEmbaralhar = QStringLiteral("PostgreSql");
 ConfigConexao LeArquivoConexao(const QString& arquivo = ArquivoConexaoPadrao(),
                                PadroesConexao padroes = PadroesConexao::Conexao);
 
+// A connection file larger than this is not one (a few kilobytes is the rule).
+constexpr qint64 TamanhoMaximoArquivoConexao = 1024 * 1024;
+
+// Why an existing connection file cannot be used, in Portuguese and naming the file (a folder
+// in its place, not text, too large, unreadable, no section DADOS); empty when it can be used
+// or does not exist. Such a file must never be taken for a missing one: its defaults would
+// send the station to its local database.
+QString ProblemaArquivoConexao(const QString& arquivo = ArquivoConexaoPadrao());
+
+// Names the protected passwords of `cfg` that did not open on this station, for messages and
+// logs ("DADOS/SENHA"); empty when every one opened.
+QString DescreveSegredosIlegiveis(const ConfigConexao& cfg, const QString& arquivo = ArquivoConexaoPadrao());
+
 // The defaults file written at start when ConfigCx.ini is missing.
 void GravaConfigPadrao(const QString& arquivo = ArquivoConexaoPadrao(),
                        const QString& bancoPadrao = CaminhoBancoPadrao());
 
+// The writers below keep the file readable by its owner only (it holds passwords). A file
+// that is not text or is too large is first set aside as "<name>.danificado" (kept for
+// support) and a new one is written; the writers throw when that cannot be done.
+//
 // The dialog's save: SERVIDOR, DADOS, RETAGUARDA, CONTROLE_SEQUENCIAL, SSLLIB, INTERFACE.
 // SEQUENCIA is not written, except that a password of it found unprotected is rewritten
 // protected with its value unchanged.

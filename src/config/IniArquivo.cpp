@@ -2,10 +2,13 @@
 
 #include "Ambiente.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cmath>
@@ -13,19 +16,11 @@
 
 namespace {
 
-// Settings files are a few kilobytes; anything past this is not one of ours and is not
-// loaded whole into memory (nor overwritten).
-constexpr qint64 TamanhoMaximoArquivo = 16 * 1024 * 1024;
-
 const QByteArray BomUtf8("\xEF\xBB\xBF");
+const QByteArray BomUtf16LE("\xFF\xFE");
+const QByteArray BomUtf16BE("\xFE\xFF");
 
-enum class Codificacao { Latin1, Utf8ComBom };
-
-struct Conteudo {
-    enum Estado { Ausente, Lido, Ilegivel } estado = Ausente;
-    Codificacao codificacao = Codificacao::Latin1;
-    QStringList linhas;
-};
+enum class Codificacao { Latin1, Utf8ComBom, Utf16LE, Utf16BE };
 
 // The profile functions trim blanks and tabs only: scrambled text may hold other characters
 // that Unicode calls spaces (U+0085, U+00A0), and they belong to the value.
@@ -66,6 +61,9 @@ QString ValorParaLinha(const QString& valor)
 
 bool MesmoNome(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The index key of a name: equal for names that MesmoNome takes as equal.
+QString Dobra(QStringView nome) { return nome.toString().toCaseFolded(); }
+
 // Section name of a header line, or a null view when the line is not a header.
 QStringView NomeSecao(QStringView linha)
 {
@@ -94,43 +92,6 @@ QStringView NomeChave(QStringView linha, qsizetype* posIgual)
     return nome;
 }
 
-struct Posicao {
-    qsizetype secao = -1;        // header line of the first matching section
-    qsizetype chave = -1;        // line of the key inside it
-    qsizetype ultimaChave = -1;  // last key line of the section (where a new key goes)
-    qsizetype posIgual = -1;
-};
-
-Posicao Localiza(const QStringList& linhas, const QString& secao, const QString& chave)
-{
-    Posicao p;
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QStringView linha(linhas[i]);
-        const QStringView nomeSecao = NomeSecao(linha);
-        if (!nomeSecao.isNull()) {
-            if (p.secao >= 0)
-                break;   // the section ended; a later duplicate is not looked at
-            if (MesmoNome(nomeSecao, secao)) {
-                p.secao = i;
-                p.ultimaChave = i;
-            }
-            continue;
-        }
-        if (p.secao < 0)
-            continue;
-        qsizetype igual = -1;
-        const QStringView nome = NomeChave(linha, &igual);
-        if (nome.isEmpty())
-            continue;
-        p.ultimaChave = i;
-        if (p.chave < 0 && !chave.isNull() && MesmoNome(nome, chave)) {
-            p.chave = i;
-            p.posIgual = igual;
-        }
-    }
-    return p;
-}
-
 QString ResolveNome(const QString& caminho)
 {
     const QFileInfo fi(caminho);
@@ -146,38 +107,23 @@ QString ResolveNome(const QString& caminho)
     return caminho;
 }
 
-Conteudo Carrega(const QString& arquivo)
+// Splits at CRLF, LF or a lone CR, as Windows does; a final line break ends the last line.
+QStringList Linhas(QStringView texto)
 {
-    Conteudo c;
-    const QFileInfo fi(arquivo);
-    if (!fi.exists() && !fi.isSymLink())
-        return c;
-    c.estado = Conteudo::Ilegivel;
-    if (!fi.isFile() || fi.size() > TamanhoMaximoArquivo)
-        return c;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return c;
-    // The size was checked above; readAll grows with what is there instead of reserving the limit.
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError || bytes.size() > TamanhoMaximoArquivo)
-        return c;
-
-    QString texto;
-    if (bytes.startsWith(BomUtf8)) {
-        c.codificacao = Codificacao::Utf8ComBom;
-        texto = QString::fromUtf8(bytes.constData() + BomUtf8.size(), bytes.size() - BomUtf8.size());
-    } else {
-        texto = QString::fromLatin1(bytes);
+    QStringList linhas;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        linhas.append(texto.mid(inicio, i - inicio).toString());
+        if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
     }
-    c.linhas = texto.split(u'\n');
-    if (!c.linhas.isEmpty() && c.linhas.last().isEmpty())
-        c.linhas.removeLast();   // the final line break
-    for (QString& linha : c.linhas)
-        if (linha.endsWith(u'\r'))
-            linha.chop(1);
-    c.estado = Conteudo::Lido;
-    return c;
+    if (inicio < texto.size())
+        linhas.append(texto.mid(inicio).toString());
+    return linhas;
 }
 
 bool InteiroDecimal(const QString& texto, int* valor)
@@ -206,23 +152,237 @@ bool NomeValido(const QString& nome)
         && !nome.contains(u']') && !EhBranco(nome.front()) && !EhBranco(nome.back());
 }
 
+QString Decodifica(QStringDecoder::Encoding codificacao, QByteArrayView bytes, bool* ok)
+{
+    QStringDecoder decodificador(codificacao, QStringDecoder::Flag::Stateless);
+    QString texto = decodificador.decode(bytes);
+    *ok = !decodificador.hasError();
+    return texto;
+}
+
 } // namespace
 
+// ---- content in memory --------------------------------------------------------------------
+
+struct IniArquivo::Conteudo {
+    enum Estado { Ausente, Lido, Ilegivel } estado = Ausente;
+    Problema problema = Problema::Nenhum;
+    QString erro;   // the system's reason when it refused the read
+    Codificacao codificacao = Codificacao::Latin1;
+    QStringList linhas;
+
+    // What the file was when read: a change on disk (size, time, identity) reloads it.
+    QString arquivo;
+    qint64 tamanho = -1;
+    QDateTime modificado;
+    bool pasta = false;
+
+    // Only the first section of a name counts; in it, only the first key of a name.
+    struct Secao {
+        qsizetype cabecalho = -1;
+        qsizetype ultimaChave = -1;   // where a new key goes
+        QHash<QString, qsizetype> chaves;
+    };
+    QHash<QString, Secao> secoes;
+
+    void indexa()
+    {
+        secoes.clear();
+        Secao* atual = nullptr;
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            const QStringView linha(linhas[i]);
+            const QStringView nomeSecao = NomeSecao(linha);
+            if (!nomeSecao.isNull()) {
+                const QString chave = Dobra(nomeSecao);
+                if (secoes.contains(chave)) {
+                    atual = nullptr;   // a later duplicate is not looked at
+                } else {
+                    atual = &secoes[chave];
+                    atual->cabecalho = i;
+                    atual->ultimaChave = i;
+                }
+                continue;
+            }
+            if (!atual)
+                continue;
+            const QStringView nome = NomeChave(linha, nullptr);
+            if (nome.isEmpty())
+                continue;
+            atual->ultimaChave = i;
+            const QString chave = Dobra(nome);
+            if (!atual->chaves.contains(chave))
+                atual->chaves.insert(chave, i);
+        }
+    }
+
+    const Secao* secao(const QString& nome) const
+    {
+        const auto it = secoes.constFind(Dobra(nome));
+        return it == secoes.cend() ? nullptr : &it.value();
+    }
+
+    // Line of the key, or -1.
+    qsizetype linhaChave(const QString& nomeSecao, const QString& chave) const
+    {
+        const Secao* s = secao(nomeSecao);
+        if (!s)
+            return -1;
+        return s->chaves.value(Dobra(chave), -1);
+    }
+
+    bool mudouNoDisco(const QString& atual) const
+    {
+        const QFileInfo fi(atual);
+        const bool existe = fi.exists() || fi.isSymLink();
+        if (atual != arquivo)
+            return true;
+        if (!existe)
+            return estado != Ausente;
+        if (estado == Ausente)
+            return true;
+        return fi.isDir() != pasta || fi.size() != tamanho || fi.lastModified() != modificado;
+    }
+
+    void carrega(const QString& caminho)
+    {
+        *this = Conteudo();
+        arquivo = caminho;
+        const QFileInfo fi(caminho);
+        if (!fi.exists() && !fi.isSymLink())
+            return;
+        estado = Ilegivel;
+        tamanho = fi.size();
+        modificado = fi.lastModified();
+        pasta = fi.isDir();
+        if (pasta) {
+            problema = Problema::Pasta;
+            return;
+        }
+        if (!fi.isFile()) {
+            problema = Problema::Ilegivel;
+            return;
+        }
+        if (fi.size() > TamanhoMaximoArquivo) {
+            problema = Problema::Grande;
+            return;
+        }
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly)) {
+            problema = Problema::Ilegivel;
+            erro = f.errorString();
+            return;
+        }
+        // The size was checked above; read no further than the limit whatever grows meanwhile.
+        const QByteArray bytes = f.read(TamanhoMaximoArquivo + 1);
+        if (f.error() != QFileDevice::NoError) {
+            problema = Problema::Ilegivel;
+            erro = f.errorString();
+            return;
+        }
+        if (bytes.size() > TamanhoMaximoArquivo) {
+            problema = Problema::Grande;
+            return;
+        }
+
+        QString texto;
+        bool valido = true;
+        if (bytes.startsWith(BomUtf8)) {
+            codificacao = Codificacao::Utf8ComBom;
+            texto = Decodifica(QStringDecoder::Utf8, QByteArrayView(bytes).sliced(BomUtf8.size()), &valido);
+        } else if (bytes.startsWith(BomUtf16LE)) {
+            codificacao = Codificacao::Utf16LE;
+            texto = Decodifica(QStringDecoder::Utf16LE, QByteArrayView(bytes).sliced(BomUtf16LE.size()), &valido);
+        } else if (bytes.startsWith(BomUtf16BE)) {
+            codificacao = Codificacao::Utf16BE;
+            texto = Decodifica(QStringDecoder::Utf16BE, QByteArrayView(bytes).sliced(BomUtf16BE.size()), &valido);
+        } else {
+            texto = QString::fromLatin1(bytes);
+        }
+        // A settings file never holds NUL: what does is some other kind of file. It is still read
+        // the way Windows would read it, so that callers that only take defaults go on as before.
+        if (!valido || texto.contains(QChar(u'\0')))
+            problema = Problema::NaoTexto;
+        linhas = Linhas(texto);
+        estado = Lido;
+        indexa();
+    }
+
+    QByteArray bytes() const
+    {
+        const QString junto = linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        switch (codificacao) {
+        case Codificacao::Utf8ComBom:
+            return BomUtf8 + junto.toUtf8();
+        case Codificacao::Utf16LE:
+        case Codificacao::Utf16BE: {
+            const bool le = codificacao == Codificacao::Utf16LE;
+            QStringEncoder codificador(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+            return (le ? BomUtf16LE : BomUtf16BE) + QByteArray(codificador.encode(junto));
+        }
+        case Codificacao::Latin1:
+            break;
+        }
+        return junto.toLatin1();
+    }
+};
+
 IniArquivo::IniArquivo(QString caminho) : m_caminho(std::move(caminho)) {}
+
+IniArquivo::~IniArquivo() = default;
+
+IniArquivo::Conteudo& IniArquivo::conteudo() const
+{
+    const QString arquivo = ResolveNome(m_caminho);
+    if (!m_conteudo) {
+        m_conteudo = std::make_unique<Conteudo>();
+        m_conteudo->carrega(arquivo);
+    } else if (m_conteudo->mudouNoDisco(arquivo)) {
+        m_conteudo->carrega(arquivo);
+    }
+    return *m_conteudo;
+}
 
 QString IniArquivo::caminho() const { return ResolveNome(m_caminho); }
 
 bool IniArquivo::existe() const { return QFileInfo::exists(caminho()); }
 
+qint64 IniArquivo::tamanho() const
+{
+    const Conteudo& c = conteudo();
+    return c.estado == Conteudo::Ausente ? 0 : c.tamanho;
+}
+
+IniArquivo::Problema IniArquivo::problema() const { return conteudo().problema; }
+
+QString IniArquivo::descricaoProblema() const
+{
+    const Conteudo& c = conteudo();
+    switch (c.problema) {
+    case Problema::Nenhum:
+        return {};
+    case Problema::Pasta:
+        return QStringLiteral("há uma pasta com o nome do arquivo");
+    case Problema::Grande:
+        return QStringLiteral("o arquivo tem %1 bytes, grande demais para um arquivo de configuração").arg(c.tamanho);
+    case Problema::Ilegivel:
+        return c.erro.isEmpty() ? QStringLiteral("o arquivo não pode ser lido")
+                                : QStringLiteral("o arquivo não pode ser lido (%1)").arg(c.erro);
+    case Problema::NaoTexto:
+        return QStringLiteral("o arquivo não é um arquivo de texto");
+    }
+    return {};
+}
+
 QString IniArquivo::LeTexto(const QString& secao, const QString& chave, const QString& padrao) const
 {
-    const Conteudo c = Carrega(caminho());
+    const Conteudo& c = conteudo();
     if (c.estado != Conteudo::Lido)
         return padrao;
-    const Posicao p = Localiza(c.linhas, secao, chave);
-    if (p.chave < 0)
+    const qsizetype linha = c.linhaChave(secao, chave);
+    if (linha < 0)
         return padrao;
-    return ValorDaLinha(QStringView(c.linhas[p.chave]).mid(p.posIgual + 1));
+    const QStringView texto(c.linhas[linha]);
+    return ValorDaLinha(texto.mid(texto.indexOf(u'=') + 1));
 }
 
 int IniArquivo::LeInteiro(const QString& secao, const QString& chave, int padrao) const
@@ -251,53 +411,72 @@ double IniArquivo::LeReal(const QString& secao, const QString& chave, double pad
 
 bool IniArquivo::ExisteSecao(const QString& secao) const
 {
-    const Conteudo c = Carrega(caminho());
-    return c.estado == Conteudo::Lido && Localiza(c.linhas, secao, QString()).secao >= 0;
+    const Conteudo& c = conteudo();
+    return c.estado == Conteudo::Lido && c.secao(secao) != nullptr;
 }
 
 bool IniArquivo::ExisteChave(const QString& secao, const QString& chave) const
 {
-    const Conteudo c = Carrega(caminho());
-    return c.estado == Conteudo::Lido && Localiza(c.linhas, secao, chave).chave >= 0;
+    const Conteudo& c = conteudo();
+    return c.estado == Conteudo::Lido && c.linhaChave(secao, chave) >= 0;
 }
 
 void IniArquivo::GravaTexto(const QString& secao, const QString& chave, const QString& valor)
 {
-    const QString arquivo = caminho();
     if (!NomeValido(secao) || !NomeValido(chave))
-        Falha(QStringLiteral("Nome de seção ou chave inválido em %1.").arg(Local(secao, chave, arquivo)));
+        Falha(QStringLiteral("Nome de seção ou chave inválido em %1.").arg(Local(secao, chave, caminho())));
     // A line break would end the line early and turn the rest of the value into other keys.
     if (valor.contains(u'\n') || valor.contains(u'\r'))
         Falha(QStringLiteral("O valor da chave %1 contém quebra de linha e não foi gravado.")
-                  .arg(Local(secao, chave, arquivo)));
+                  .arg(Local(secao, chave, caminho())));
 
-    Conteudo c = Carrega(arquivo);
+    Conteudo& c = conteudo();
+    const QString arquivo = c.arquivo;
     if (c.estado == Conteudo::Ilegivel)
         Falha(QStringLiteral("Não foi possível gravar a chave %1: o arquivo não pode ser lido.")
                   .arg(Local(secao, chave, arquivo)));
 
-    const Posicao p = Localiza(c.linhas, secao, chave);
+    // The memory copy changes only once the file did: a failed write leaves both as they were.
+    QStringList linhas = c.linhas;
+    const Conteudo::Secao* s = c.secao(secao);
+    const qsizetype linhaChave = c.linhaChave(secao, chave);
     const QString texto = ValorParaLinha(valor);
-    if (p.secao < 0) {
-        if (!c.linhas.isEmpty() && !Apara(c.linhas.last()).isEmpty())
-            c.linhas.append(QString());
-        c.linhas.append(u'[' + secao + u']');
-        c.linhas.append(chave + u'=' + texto);
-    } else if (p.chave >= 0) {
+    bool indexar = true;
+    if (!s) {
+        if (!linhas.isEmpty() && !Apara(linhas.last()).isEmpty())
+            linhas.append(QString());
+        linhas.append(u'[' + secao + u']');
+        linhas.append(chave + u'=' + texto);
+    } else if (linhaChave >= 0) {
         // The name keeps the case it was found in.
-        const QString nome = Apara(QStringView(c.linhas[p.chave]).left(p.posIgual)).toString();
-        c.linhas[p.chave] = nome + u'=' + texto;
+        const QStringView antiga(linhas[linhaChave]);
+        const qsizetype igual = antiga.indexOf(u'=');
+        const QString nova = Apara(antiga.left(igual)).toString() + u'=' + texto;
+        const bool mesmoValor = ValorDaLinha(antiga.mid(igual + 1)) == valor && valor.size() <= TamanhoMaximoValor;
+        if (nova == antiga || mesmoValor) {
+            // Nothing to change on disk; a file of secrets is still closed to other accounts.
+            if (m_privado)
+                QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return;
+        }
+        linhas[linhaChave] = nova;
+        indexar = false;
     } else {
-        c.linhas.insert(p.ultimaChave + 1, chave + u'=' + texto);
+        linhas.insert(s->ultimaChave + 1, chave + u'=' + texto);
     }
 
-    const QString junto = c.linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    const QByteArray bytes = c.codificacao == Codificacao::Utf8ComBom ? BomUtf8 + junto.toUtf8() : junto.toLatin1();
+    Conteudo novo;
+    novo.codificacao = c.codificacao;
+    novo.linhas = std::move(linhas);
+    const QByteArray bytes = novo.bytes();
 
     QSaveFile f(arquivo);
     f.setDirectWriteFallback(true);   // a read-only folder with a writable file still takes writes
     if (!f.open(QIODevice::WriteOnly))
         Falha(QStringLiteral("Não foi possível gravar a chave %1: %2").arg(Local(secao, chave, arquivo), f.errorString()));
+    // Set on the file being written, before any byte of a secret reaches it.
+    if (m_privado)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(bytes) != bytes.size()) {
         const QString erro = f.errorString();
         f.cancelWriting();
@@ -305,6 +484,17 @@ void IniArquivo::GravaTexto(const QString& secao, const QString& chave, const QS
     }
     if (!f.commit())
         Falha(QStringLiteral("Não foi possível gravar a chave %1: %2").arg(Local(secao, chave, arquivo), f.errorString()));
+    if (m_privado)
+        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    c.linhas = std::move(novo.linhas);
+    c.estado = Conteudo::Lido;
+    if (indexar)
+        c.indexa();
+    const QFileInfo fi(arquivo);
+    c.tamanho = fi.size();
+    c.modificado = fi.lastModified();
+    c.pasta = false;
 }
 
 void IniArquivo::GravaInteiro(const QString& secao, const QString& chave, int valor)

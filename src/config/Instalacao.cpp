@@ -45,6 +45,7 @@ Instalacao Instalacao::Le()
 void Instalacao::Grava() const
 {
     IniArquivo ini(ArquivoInstalacao());
+    ini.defineArquivoPrivado();
     ini.GravaInteiro(Secao, QStringLiteral("CHAVE_FISCAL"), chaveFiscal);
     ini.GravaInteiro(Secao, QStringLiteral("CHAVE_SERVIDOR"), chaveServidor);
     ini.GravaTexto(Secao, QStringLiteral("SENHA_BANCO_PADRAO"), ProtegeSegredo(senhaBancoPadrao));

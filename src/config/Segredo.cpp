@@ -53,8 +53,16 @@ QByteArray ChaveInstalacao(bool cria)
 {
     const QString caminho = ArquivoChaveInstalacao();
     QByteArray chave = LeArquivoPequeno(caminho, 4096);
-    if (chave.size() >= TamanhoChaveInstalacao)
+    if (chave.size() >= TamanhoChaveInstalacao) {
+        // A key left open to other accounts by an older installation is closed now.
+        constexpr QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QFileDevice::Permissions atuais = QFileInfo(caminho).permissions();
+        const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (atuais & outros)
+            QFile::setPermissions(caminho, soDono);
         return chave;
+    }
     if (!cria || QFileInfo::exists(caminho) || !IniciaSodium())
         return {};
 
@@ -66,13 +74,12 @@ QByteArray ChaveInstalacao(bool cria)
     randombytes_buf(sufixo.data(), static_cast<size_t>(sufixo.size()));
     const QString temporario = caminho + QStringLiteral(".") + QString::fromLatin1(sufixo.toHex());
     QFile f(temporario);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Whoever reads the key opens every password of the station: the owner only, from the
+    // moment the file exists.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
     const bool gravou = f.write(nova) == nova.size() && f.flush();
     f.close();
-    // Every account of the station reads it; only the installer's account changes it.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                     | QFileDevice::ReadOther);
     if (!gravou || !QFile::rename(temporario, caminho))
         QFile::remove(temporario);
     chave = LeArquivoPequeno(caminho, 4096);

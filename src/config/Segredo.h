@@ -1,7 +1,7 @@
 #pragma once
 // Protected form of the secrets kept in settings files (passwords, the private key): bound to
-// this station and installation, readable by every account of the station, useless when the
-// file is copied elsewhere.
+// this station and installation, useless when the file is copied elsewhere. The installation
+// key and the files that hold secrets are readable by the owning account only.
 //
 // On Linux the value is sealed with libsodium under a key derived from the machine identity
 // and the installation key file; on Windows DPAPI seals it for the local machine, with the
@@ -21,7 +21,7 @@ bool EstaProtegido(const QString& armazenado);
 // *ok = false. Never throws.
 QString AbreSegredo(const QString& armazenado, bool* ok = nullptr);
 
-// The installation key file: 32 random bytes made on first use, readable by every account of
-// the station. "Instalacao.chave" in the program folder unless set (empty restores that).
+// The installation key file: 32 random bytes made on first use, readable and writable by the
+// owner only (mode 0600). "Instalacao.chave" in the program folder unless set (empty restores that).
 QString ArquivoChaveInstalacao();
 void DefineArquivoChaveInstalacao(const QString& caminho);

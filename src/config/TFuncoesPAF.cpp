@@ -4,6 +4,9 @@
 #include "IniArquivo.h"
 #include "Instalacao.h"
 #include "Segredo.h"
+#include "uLibrary.h"
+
+#include <QDir>
 
 #include <QtGlobal>
 
@@ -98,6 +101,11 @@ void TFuncoesPAF::LeArquivoINI()
         gChavePub = texto(Rsa, "CHAVEPUB");
         bool ok = true;
         gChavePriv = AbreSegredo(texto(Rsa, "CHAVEPRIV"), &ok);
+        if (!ok && !chavePrivIlegivel)   // once per run: the file is read again and again
+            GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("ArqVerifica.ini"),
+                         QStringLiteral("A chave privada [RSA] CHAVEPRIV de %1 está protegida, mas não pôde ser decifrada "
+                                        "nesta estação (o arquivo veio de outro computador ou a chave da instalação mudou).")
+                             .arg(QDir::toNativeSeparators(ini.caminho())));
         chavePrivIlegivel = !ok;
 
         gDAVPV = booleano(Geral, "DAVPV", false);
@@ -172,6 +180,7 @@ void TFuncoesPAF::GravaArqINI(const QString& pSerial, const QString& pTotalizado
     const QString chavePriv = gravaChavePriv ? ProtegeSegredo(gChavePriv) : QString();
 
     IniArquivo ini(ArquivoEstacao());
+    ini.defineArquivoPrivado();   // holds the private key
     const auto texto = [&ini](const QString& s, const char* k, const QString& v) { ini.GravaTexto(s, QString::fromLatin1(k), v); };
     const auto inteiro = [&ini](const QString& s, const char* k, int v) { ini.GravaInteiro(s, QString::fromLatin1(k), v); };
     const auto booleano = [&ini](const QString& s, const char* k, bool v) { ini.GravaBooleano(s, QString::fromLatin1(k), v); };

@@ -104,7 +104,11 @@ TDmConexao::Resultado TDmConexao::DataModuleCreate()
     try {
         if (!IniArquivo(ArquivoConexaoPadrao()).existe())
             GravaConfigPadrao();
+        else if (!confereArquivoConexao())
+            return Resultado::EncerrarPrograma;
         LeConfigConexao();
+        if (!segredosIlegiveis.isEmpty())
+            GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("ConfigCx.ini"), descreveSegredos(segredosIlegiveis));
 
         if (!abreConexao(Sessao::Dados))
             return Resultado::EncerrarPrograma;
@@ -152,6 +156,13 @@ bool TDmConexao::abreConexao(Sessao sessao)
 
     if (tenta())
         return true;
+    // A password that does not open here is the reason, not a wrong password: say so.
+    const QString senha = (dados ? QStringLiteral("DADOS") : QStringLiteral("RETAGUARDA")) + QStringLiteral("/SENHA");
+    if (segredosIlegiveis.contains(senha)) {
+        const QString texto = descreveSegredos({senha});
+        GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("Conexão ") + nome, texto);
+        Aviso(Atencao, texto);
+    }
     if (!Confirma(QStringLiteral("Houve uma falha ao conectar ao Banco de Dados (Sessão %1). Deseja configurar a conexão?").arg(nome),
                   true))
         return false;
@@ -164,6 +175,33 @@ bool TDmConexao::abreConexao(Sessao sessao)
     if (!tenta())
         Aviso(Atencao, QStringLiteral("Contate o suporte para verificar os motivos de não conseguir conectar ao banco de dados."));
     return true;
+}
+
+bool TDmConexao::confereArquivoConexao()
+{
+    // A file that exists but cannot be used is never taken for a missing one: its defaults
+    // would send the station to its local database. It is fixed in the dialog, or the end.
+    QString problema = ProblemaArquivoConexao();
+    if (problema.isEmpty())
+        return true;
+    GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("ConfigCx.ini"), problema);
+    if (!Confirma(problema + QStringLiteral("\nDeseja configurar a conexão?"), true))
+        return false;
+    if (abreConfiguracao)
+        abreConfiguracao();
+    problema = ProblemaArquivoConexao();
+    if (problema.isEmpty())
+        return true;
+    GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("ConfigCx.ini"), problema);
+    Aviso(Atencao, problema + QStringLiteral("\nContate o suporte para verificar os motivos de não conseguir conectar ao banco de dados."));
+    return false;
+}
+
+QString TDmConexao::descreveSegredos(const QStringList& nomes)
+{
+    ConfigConexao c;
+    c.segredosIlegiveis = nomes;
+    return DescreveSegredosIlegiveis(c);
 }
 
 void TDmConexao::publica()
@@ -191,6 +229,7 @@ void TDmConexao::LeConfigConexao()
     igReservado = c.reservado;
     igMinimo = c.minimo;
     igPausaTEF = c.tefPausaMs();
+    segredosIlegiveis = c.segredosIlegiveis;
     for (const QString& nome : BibliotecasSSL)
         if (nome.compare(c.sslLib.trimmed(), Qt::CaseInsensitive) == 0)
             sDLL = nome;

@@ -79,6 +79,8 @@ public:
     int igPausaTEF = 1000;
     // DADOS/ESPERA_TRAVA: seconds a statement waits for a row another station holds.
     int igEsperaTrava = 10;
+    // Passwords of the file found protected that do not open on this station ("DADOS/SENHA").
+    QStringList segredosIlegiveis;
     // CRIPTOGRAFIA/SSLLIB as last accepted; an unknown name leaves the previous choice.
     QString sDLL = QStringLiteral("libCapicom");
 
@@ -91,6 +93,10 @@ private:
     // Opens FDConexaoServer after its before-connect handler; false with the reason.
     bool abreServidor(QString* erro);
     void publica();
+    // A connection file that exists but cannot be used: asked, the dialog, checked again.
+    // False when the program must end.
+    bool confereArquivoConexao();
+    static QString descreveSegredos(const QStringList& nomes);
 
     // Refill of the reserve (Numeracao.cpp).
     void preencheProprias(int quantidade);

@@ -4,6 +4,7 @@
 // its detached signature <...>.sig, and leaves both beside this program under <file> and
 // <file>.sig. The terminal checks the signature before it puts the version in place.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -11,20 +12,41 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-bool Baixa(QNetworkAccessManager& rede, const QString& url, QByteArray& conteudo, QString& erro)
+// Limits of one run: an executable and its signature file, and one deadline for both.
+constexpr qint64 LimiteExecutavel = 256 * 1024 * 1024;
+constexpr qint64 LimiteAssinatura = 4 * 1024;
+constexpr int PrazoMs = 10 * 60 * 1000;
+
+bool Baixa(QNetworkAccessManager& rede, const QString& url, qint64 limite, const QDeadlineTimer& prazo, QByteArray& conteudo,
+           QString& erro)
 {
     QNetworkRequest pedido{QUrl(url)};
-    pedido.setTransferTimeout(30000);
     std::unique_ptr<QNetworkReply> resposta(rede.get(pedido));
     QEventLoop laco;
     QObject::connect(resposta.get(), &QNetworkReply::finished, &laco, &QEventLoop::quit);
+    QObject::connect(resposta.get(), &QNetworkReply::downloadProgress, &laco, [&](qint64 recebido, qint64 total) {
+        if (erro.isEmpty() && (recebido > limite || total > limite)) {
+            erro = QStringLiteral("Falha ao baixar %1: o arquivo passa do limite de %2 bytes").arg(url).arg(limite);
+            resposta->abort();
+        }
+    });
+    QTimer relogio;
+    relogio.setSingleShot(true);
+    QObject::connect(&relogio, &QTimer::timeout, &laco, [&] {
+        erro = QStringLiteral("Falha ao baixar %1: o prazo terminou").arg(url);
+        resposta->abort();
+    });
+    relogio.start(int(qMax<qint64>(1, prazo.remainingTime())));
     if (!resposta->isFinished())
         laco.exec();
+    if (!erro.isEmpty())
+        return false;
     if (resposta->error() != QNetworkReply::NoError) {
         erro = QStringLiteral("Falha ao baixar %1: %2").arg(url, resposta->errorString());
         return false;
@@ -62,9 +84,15 @@ int main(int argc, char** argv)
     QString endereco = args.at(3);
     if (!endereco.endsWith(u'/'))
         endereco += u'/';
-    // Only a plain file name: the download must land in this program's folder.
-    if (nome.isEmpty() || nome.contains(u'/') || nome.contains(u'\\') || nome == QLatin1String("..")) {
-        saida << "Atualizador: nome de arquivo inválido\n";
+    // Only the two files the terminal fetches through here: its new version and this program.
+    // Anything else (the terminal itself, a path) could replace what must not be replaced.
+#ifdef Q_OS_WIN
+    const QStringList permitidos = {QStringLiteral("mesa_novo.exe"), QStringLiteral("Atualizador.exe")};
+#else
+    const QStringList permitidos = {QStringLiteral("mesa_novo"), QStringLiteral("Atualizador")};
+#endif
+    if (!permitidos.contains(nome)) {
+        saida << "Atualizador: nome de arquivo recusado: " << nome << " (só " << permitidos.join(QStringLiteral(" ou ")) << ")\n";
         return 2;
     }
 
@@ -75,7 +103,9 @@ int main(int argc, char** argv)
     QString erro;
     // Signature first, the executable last: the terminal never sees a new version without
     // the signature it came with.
-    if (!Baixa(rede, url, programa, erro) || !Baixa(rede, url + QStringLiteral(".sig"), assinatura, erro)
+    const QDeadlineTimer prazo(PrazoMs);
+    if (!Baixa(rede, url, LimiteExecutavel, prazo, programa, erro)
+        || !Baixa(rede, url + QStringLiteral(".sig"), LimiteAssinatura, prazo, assinatura, erro)
         || !Grava(pasta.filePath(nome + QStringLiteral(".sig")), assinatura, false, erro)
         || !Grava(pasta.filePath(nome), programa, true, erro)) {
         saida << erro << '\n';

@@ -145,6 +145,10 @@ private slots:
         const QString quadro = iniciaELoga(p, &menu);
         QCOMPARE(quadro, QStringLiteral("TFrmMovMesasTB"));
         QVERIFY(QFile::exists(m_pasta->filePath("ConfigCx.ini")));   // the defaults file
+        // The passwords and the key that opens them: no other account of the station reads them.
+        for (const char* arquivo : {"ConfigCx.ini", "Instalacao.chave"})
+            QCOMPARE(QFileInfo(m_pasta->filePath(arquivo)).permissions() & 0x7077,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(menu->logado());
         QVERIFY(!menu->Timer1.isActive());
         QCOMPARE(menu->painel(2), QStringLiteral("ADMIN"));

@@ -8,6 +8,7 @@
 #include "uLibrary.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,10 @@
 #include <QtTest>
 
 #include <sodium.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -56,29 +61,41 @@ private:
     QByteArray m_atualizador;   // the real updater program, as the server hands it out
     QTimer m_timer;
 
-    QByteArray assina(const QByteArray& dados) const
+    // The signature file the vendor publishes beside `dados`: its manifest, signed.
+    static QByteArray assinaCom(const unsigned char* sk, const QString& nome, const QString& versao, const QByteArray& dados)
     {
+        const QByteArray texto = TextoManifesto(nome, versao, dados);
         QByteArray sig(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(dados.constData()),
-                             static_cast<unsigned long long>(dados.size()), m_sk);
-        return sig;
+                             reinterpret_cast<const unsigned char*>(texto.constData()),
+                             static_cast<unsigned long long>(texto.size()), sk);
+        return texto + "ASSINATURA=" + sig.toBase64() + "\r\n";
+    }
+    QByteArray assina(const QString& nome, const QString& versao, const QByteArray& dados) const
+    {
+        return assinaCom(m_sk, nome, versao, dados);
     }
 
     QString prod() const { return m_http->base() + QStringLiteral("prod/"); }
     QString dev() const { return m_http->base() + QStringLiteral("dev/"); }
 
-    // What an endpoint publishes: the descriptor, the signed updater and a signed new version.
+    static QByteArray descritor(const QString& atual)
+    {
+        return "[MESA]\r\nATUAL=" + atual.toLatin1() + "\r\nDATA=05/03/2025\r\nCORRECAO="
+            + QStringLiteral("Correção do fechamento").toLatin1() + "\r\n";
+    }
+
+    // What an endpoint publishes: the signed descriptor, the signed updater and a signed new version.
     void publica(const QString& prefixo, const QString& atual, const QByteArray& novaVersao = "vaxtel versao nova")
     {
-        const QByteArray ini = "[MESA]\r\nATUAL=" + atual.toLatin1() + "\r\nDATA=05/03/2025\r\nCORRECAO="
-            + QStringLiteral("Correção do fechamento").toLatin1() + "\r\n";
+        const QByteArray ini = descritor(atual);
         const QString raiz = u'/' + prefixo + QStringLiteral("/suporte/");
         m_http->arquivo(raiz + QStringLiteral("caixa/UPDATE.INI"), ini);
+        m_http->arquivo(raiz + QStringLiteral("caixa/UPDATE.INI.sig"), assina(QStringLiteral("UPDATE.INI"), atual, ini));
         m_http->arquivo(raiz + QStringLiteral("Atualizador"), m_atualizador);
-        m_http->arquivo(raiz + QStringLiteral("Atualizador.sig"), assina(m_atualizador));
+        m_http->arquivo(raiz + QStringLiteral("Atualizador.sig"), assina(QStringLiteral("Atualizador"), QStringLiteral("1.0.0.0"), m_atualizador));
         m_http->arquivo(raiz + QStringLiteral("caixa/mesa_novo"), novaVersao);
-        m_http->arquivo(raiz + QStringLiteral("caixa/mesa_novo.sig"), assina(novaVersao));
+        m_http->arquivo(raiz + QStringLiteral("caixa/mesa_novo.sig"), assina(QStringLiteral("mesa_novo"), atual, novaVersao));
     }
 
     void poeVersaoNova(const QByteArray& conteudo, const QByteArray& assinatura)
@@ -88,6 +105,16 @@ private:
     }
 
     QString arquivo(const QString& nome) const { return QDir(m_pasta->path()).filePath(nome); }
+
+    // Everything in the dated logs.
+    QString logDatado() const
+    {
+        QString tudo;
+        QDirIterator it(arquivo(QStringLiteral("log")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            tudo += QString::fromLatin1(LeArquivo(it.next()));   // the logs are in the ANSI code page
+        return tudo;
+    }
 
 private slots:
     void initTestCase()
@@ -246,6 +273,7 @@ private slots:
 
         const QString raiz = u'/' + prefixo + QStringLiteral("/suporte/");
         QCOMPARE(m_http->pedidos(), (QStringList{QStringLiteral("GET ") + raiz + QStringLiteral("caixa/UPDATE.INI"),
+                                                 QStringLiteral("GET ") + raiz + QStringLiteral("caixa/UPDATE.INI.sig"),
                                                  QStringLiteral("GET ") + raiz + QStringLiteral("Atualizador"),
                                                  QStringLiteral("GET ") + raiz + QStringLiteral("Atualizador.sig")}));
         QCOMPARE(m_inicios.size(), 1);
@@ -262,12 +290,13 @@ private slots:
     {
         publica(QStringLiteral("prod"), QStringLiteral("1.0.1.0"));
         Grava(ArquivoAtualizador(), m_atualizador);
-        Grava(ArquivoAssinatura(ArquivoAtualizador()), assina(m_atualizador));
+        Grava(ArquivoAssinatura(ArquivoAtualizador()), assina(QStringLiteral("Atualizador"), QStringLiteral("1.0.0.0"), m_atualizador));
         m_dialogos->responde(RespostaDialogo::Ok);
 
         ProcuraAtualizacao(ModoVerificacao::Pedido, m_timer, nullptr);
 
-        QCOMPARE(m_http->pedidos(), QStringList{QStringLiteral("GET /prod/suporte/caixa/UPDATE.INI")});
+        QCOMPARE(m_http->pedidos(), (QStringList{QStringLiteral("GET /prod/suporte/caixa/UPDATE.INI"),
+                                                 QStringLiteral("GET /prod/suporte/caixa/UPDATE.INI.sig")}));
         QCOMPARE(m_inicios.size(), 1);
     }
 
@@ -286,7 +315,7 @@ private slots:
         publica(QStringLiteral("prod"), QStringLiteral("1.0.1.0"));
         Grava(ArquivoAtualizador(), conteudo.isEmpty() ? m_atualizador : conteudo);
         if (comAssinatura)
-            Grava(ArquivoAssinatura(ArquivoAtualizador()), assina(m_atualizador));
+            Grava(ArquivoAssinatura(ArquivoAtualizador()), assina(QStringLiteral("Atualizador"), QStringLiteral("1.0.0.0"), m_atualizador));
         m_dialogos->responde(RespostaDialogo::Ok);
 
         ProcuraAtualizacao(ModoVerificacao::Pedido, m_timer, nullptr);
@@ -365,39 +394,67 @@ private slots:
         QCOMPARE(LeArquivo(ArquivoExecutavelPrograma()), nova);
     }
 
-    // A waiting version that fails the check is deleted and the current one stays, at start and at close.
+    // A waiting version that fails the check is deleted and the current one stays, at start and
+    // at close; the reason is logged.
     void versaoNovaRecusada_data()
     {
         QTest::addColumn<bool>("aoFechar");
-        QTest::addColumn<int>("defeito");   // 0 altered, 1 no signature, 2 another key, 3 the build's key
-        for (bool fechar : {false, true}) {
-            const char* quando = fechar ? "fechar" : "iniciar";
-            QTest::addRow("%s alterada", quando) << fechar << 0;
-            QTest::addRow("%s sem assinatura", quando) << fechar << 1;
-            QTest::addRow("%s outra chave", quando) << fechar << 2;
-            QTest::addRow("%s chave do fornecedor", quando) << fechar << 3;
-        }
+        QTest::addColumn<int>("defeito");
+        QTest::addColumn<QString>("motivo");
+        const QList<std::pair<const char*, QString>> defeitos = {
+            {"alterada", QStringLiteral("não é o do manifesto")},
+            {"sem assinatura", QStringLiteral("falta ou está vazio")},
+            {"outra chave", QStringLiteral("não confere com a chave")},
+            {"chave do fornecedor", QStringLiteral("chave")},   // the build's key, or none in a test build
+            {"versao anterior", QStringLiteral("não é mais nova")},
+            {"mesma versao", QStringLiteral("não é mais nova")},
+            {"atualizador no lugar", QStringLiteral("é do arquivo \"Atualizador\"")},
+            {"assinatura sem manifesto", QStringLiteral("não tem manifesto assinado")},
+        };
+        for (bool fechar : {false, true})
+            for (int i = 0; i < defeitos.size(); ++i)
+                QTest::addRow("%s %s", fechar ? "fechar" : "iniciar", defeitos[i].first) << fechar << i << defeitos[i].second;
     }
     void versaoNovaRecusada()
     {
         QFETCH(bool, aoFechar);
         QFETCH(int, defeito);
+        QFETCH(QString, motivo);
         const QByteArray nova = "vaxtel nova";
-        if (defeito == 0) {
-            poeVersaoNova(nova + "!", assina(nova));
-        } else if (defeito == 1) {
+        const QString versao = QStringLiteral("1.0.1.0");
+        switch (defeito) {
+        case 0:
+            poeVersaoNova(nova + "!", assina(QStringLiteral("mesa_novo"), versao, nova));
+            break;
+        case 1:
             Grava(ArquivoVersaoNova(), nova);
-        } else if (defeito == 3) {
-            // Signed with the test's key, checked against the one the build carries.
-            poeVersaoNova(nova, assina(nova));
-            DefineChavePublicaAtualizacao({});
-        } else {
+            break;
+        case 2: {
             unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
             crypto_sign_keypair(pk, sk);
+            poeVersaoNova(nova, assinaCom(sk, QStringLiteral("mesa_novo"), versao, nova));
+            break;
+        }
+        case 3:
+            // Signed with the test's key, checked against the one the build carries.
+            poeVersaoNova(nova, assina(QStringLiteral("mesa_novo"), versao, nova));
+            DefineChavePublicaAtualizacao({});
+            break;
+        case 4:   // an older signed build brought back
+            poeVersaoNova(nova, assina(QStringLiteral("mesa_novo"), QStringLiteral("0.9.9.9"), nova));
+            break;
+        case 5:
+            poeVersaoNova(nova, assina(QStringLiteral("mesa_novo"), QStringLiteral("1.0.0.0"), nova));
+            break;
+        case 6:   // the signed updater served as the new version
+            poeVersaoNova(m_atualizador, assina(QStringLiteral("Atualizador"), versao, m_atualizador));
+            break;
+        default: {   // a bare signature of the bytes, as older builds published
             QByteArray sig(crypto_sign_BYTES, '\0');
             crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                                 reinterpret_cast<const unsigned char*>(nova.constData()), nova.size(), sk);
+                                 reinterpret_cast<const unsigned char*>(nova.constData()), nova.size(), m_sk);
             poeVersaoNova(nova, sig);
+        }
         }
         Grava(ArquivoVersaoAnterior(), "antiga");
 
@@ -411,12 +468,14 @@ private slots:
         QCOMPARE(LeArquivo(ArquivoExecutavelPrograma()), QByteArray("vaxtel versao atual"));
         QVERIFY(m_inicios.isEmpty());
         QVERIFY(m_dialogos->registros().empty());
+        const QString log = logDatado();
+        QVERIFY2(log.contains(motivo), qPrintable(log));
     }
 
     void trocaAoFechar()
     {
         const QByteArray nova = "vaxtel nova";
-        poeVersaoNova(nova, assina(nova));
+        poeVersaoNova(nova, assina(QStringLiteral("mesa_novo"), QStringLiteral("1.0.1.0"), nova));
         Grava(ArquivoVersaoAnterior(), "da troca anterior");
 
         QVERIFY(TrocaVersaoAoFechar());
@@ -435,6 +494,120 @@ private slots:
         QCOMPARE(LeArquivo(ArquivoExecutavelPrograma()), QByteArray("vaxtel versao atual"));
         QVERIFY(m_inicios.isEmpty());
         QVERIFY(m_dialogos->registros().empty());
+    }
+
+    // A descriptor that its signature does not vouch for is refused whole: no question, nothing
+    // started, nothing stored, and the reason in the logs.
+    void descritorRecusado_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("sem assinatura") << 0 << "suporte/caixa/UPDATE.INI.sig";
+        QTest::newRow("outra chave") << 1 << "não confere com a chave";
+        QTest::newRow("manifesto de outro arquivo") << 2 << "é do arquivo \"mesa_novo\"";
+        QTest::newRow("alterado depois de assinado") << 3 << "não é o do manifesto";
+        QTest::newRow("maior que 64 KB") << 4 << "limite de 65536 bytes";
+    }
+    void descritorRecusado()
+    {
+        QFETCH(int, caso);
+        QFETCH(QString, motivo);
+        publica(QStringLiteral("prod"), QStringLiteral("1.0.1.0"));
+        const QString ini = QStringLiteral("/prod/suporte/caixa/UPDATE.INI");
+        const QString sig = ini + QStringLiteral(".sig");
+        if (caso == 0) {
+            m_http->remove(sig);
+        } else if (caso == 1) {
+            unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+            crypto_sign_keypair(pk, sk);
+            m_http->arquivo(sig, assinaCom(sk, QStringLiteral("UPDATE.INI"), QStringLiteral("1.0.1.0"), descritor("1.0.1.0")));
+        } else if (caso == 2) {
+            const QByteArray outro = "qualquer";
+            m_http->arquivo(ini, outro);
+            m_http->arquivo(sig, assina(QStringLiteral("mesa_novo"), QStringLiteral("1.0.1.0"), outro));
+        } else if (caso == 3) {
+            m_http->arquivo(ini, descritor("9.0.0.0"));
+        } else {
+            const QByteArray grande = descritor("1.0.1.0") + QByteArray(400 * 1024, ';');
+            m_http->arquivo(ini, grande);
+            m_http->arquivo(sig, assina(QStringLiteral("UPDATE.INI"), QStringLiteral("1.0.1.0"), grande));
+        }
+        QObject origem;
+        ProcuraAtualizacao(ModoVerificacao::Automatico, m_timer, &origem);
+
+        QVERIFY(m_inicios.isEmpty());
+        QVERIFY(!m_timer.isActive());
+        QVERIFY(!QFile::exists(ArquivoDescritor()));
+        QVERIFY(!QFile::exists(ArquivoAtualizador()));
+        QCOMPARE(m_dialogos->registros().size(), size_t(1));   // the error box, no question
+        QCOMPARE(m_dialogos->registros().front().icone, IconeDialogo::Aviso);
+        const QString log = QString::fromLatin1(LeArquivo(m_excecao->FLogFile())) + logDatado();
+        QVERIFY2(log.contains(motivo), qPrintable(log));
+    }
+
+    // A server that sends a byte now and then never holds the check past its deadline, and
+    // the user's input is taken meanwhile.
+    void servidorGotejando()
+    {
+        std::atomic<bool> parar{false};
+        httplib::Server gotejador;
+        gotejador.Get(R"(/.*)", [&parar](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [&parar](size_t, httplib::DataSink& sink) {
+                if (parar)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write(";", 1);
+            });
+        });
+        const int porta = gotejador.bind_to_any_port("127.0.0.1");
+        QVERIFY(porta > 0);
+        std::thread linha([&] { gotejador.listen_after_bind(); });
+        const auto fim = qScopeGuard([&] {
+            parar = true;
+            gotejador.stop();
+            linha.join();
+        });
+        DefineEnderecosAtualizacao(QStringLiteral("http://127.0.0.1:%1/prod/").arg(porta), dev());
+        DefinePrazoAtualizacaoMs(1500);
+        int eventosDuranteAVerificacao = 0;
+        QTimer relogio;
+        connect(&relogio, &QTimer::timeout, this, [&] { ++eventosDuranteAVerificacao; });
+        relogio.start(50);
+
+        QObject origem;
+        ProcuraAtualizacao(ModoVerificacao::Automatico, m_timer, &origem);
+        DefinePrazoAtualizacaoMs(0);
+
+        QVERIFY(eventosDuranteAVerificacao > 0);   // the loop kept running
+        QVERIFY(m_inicios.isEmpty());
+        QVERIFY(!QFile::exists(ArquivoDescritor()));
+        const QString log = QString::fromLatin1(LeArquivo(m_excecao->FLogFile()));
+        QVERIFY2(log.contains(QStringLiteral("o prazo de 1.5 s terminou")), qPrintable(log));
+    }
+
+    // The updater fetches only the two files the terminal asks of it.
+    void atualizadorRecusaOutroNome_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("o programa") << "vaxtel";
+        QTest::newRow("caminho") << "../mesa_novo";
+        QTest::newRow("outro") << "mesa_old";
+    }
+    void atualizadorRecusaOutroNome()
+    {
+        QFETCH(QString, nome);
+        publica(QStringLiteral("prod"), QStringLiteral("1.0.1.0"));
+        m_http->arquivo(QStringLiteral("/prod/suporte/caixa/") + nome, "trocado");
+        m_http->arquivo(QStringLiteral("/prod/suporte/caixa/") + nome + QStringLiteral(".sig"), "x");
+        Grava(ArquivoAtualizador(), m_atualizador);
+        QFile::setPermissions(ArquivoAtualizador(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess p;
+        p.start(ArquivoAtualizador(), {QStringLiteral("caixa/"), nome, prod() + QStringLiteral("suporte/")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("recusado"));
+        QVERIFY(m_http->pedidos().isEmpty());
+        QCOMPARE(LeArquivo(ArquivoExecutavelPrograma()), QByteArray("vaxtel versao atual"));
     }
 
     // The updater program on its own: a failed download leaves nothing behind.

@@ -26,6 +26,15 @@ private slots:
     void arquivoBinario();
     void arquivoIlegivel_data();
     void arquivoIlegivel();
+    void finsDeLinha_data();
+    void finsDeLinha();
+    void utf16ComBom_data();
+    void utf16ComBom();
+    void problemaDoArquivo_data();
+    void problemaDoArquivo();
+    void lidoUmaVez();
+    void gravaSoOQueMudou();
+    void arquivoPrivado();
 };
 
 void TestIniArquivo::leituraTipada_data()
@@ -341,6 +350,173 @@ void TestIniArquivo::arquivoIlegivel()
         QVERIFY(!msg.contains(QStringLiteral("valor-secreto-123")));
     }
     QCOMPARE(QFileInfo(arquivo).size(), tamanho);
+}
+
+// Windows ends a line at CRLF, LF or a lone CR; the line ends found stay as they were until a write.
+void TestIniArquivo::finsDeLinha_data()
+{
+    QTest::addColumn<QByteArray>("fim");
+    QTest::newRow("crlf") << QByteArray("\r\n");
+    QTest::newRow("lf") << QByteArray("\n");
+    QTest::newRow("so cr") << QByteArray("\r");
+    QTest::newRow("lf cr") << QByteArray("\n\r");
+}
+
+void TestIniArquivo::finsDeLinha()
+{
+    QFETCH(QByteArray, fim);
+    PastaTeste pasta;
+    const QString arquivo = pasta.arquivo("ConfigCx.ini");
+    GravaBruto(arquivo, "[DADOS]" + fim + "PATH=srv:/dados/x.fdb" + fim + "USUARIO=SYSDBA" + fim + fim + "[RETAGUARDA]" + fim
+                            + "PATH=y" + fim);
+    IniArquivo ini(arquivo);
+    QCOMPARE(ini.LeTexto("DADOS", "PATH", "p"), QStringLiteral("srv:/dados/x.fdb"));
+    QCOMPARE(ini.LeTexto("DADOS", "USUARIO", "p"), QStringLiteral("SYSDBA"));
+    QCOMPARE(ini.LeTexto("RETAGUARDA", "PATH", "p"), QStringLiteral("y"));
+    QVERIFY(!ini.ExisteChave("DADOS", "RETAGUARDA"));
+
+    ini.GravaTexto("DADOS", "SENHA", "s");
+    QCOMPARE(IniArquivo(arquivo).LeTexto("DADOS", "SENHA"), QStringLiteral("s"));
+    QCOMPARE(IniArquivo(arquivo).LeTexto("RETAGUARDA", "PATH"), QStringLiteral("y"));
+    QCOMPARE(ValorBruto(arquivo, "DADOS", "PATH"), QStringLiteral("srv:/dados/x.fdb"));
+}
+
+// Notepad's "Unicode": UTF-16 with a byte-order mark, read and written back in it.
+void TestIniArquivo::utf16ComBom_data()
+{
+    QTest::addColumn<bool>("littleEndian");
+    QTest::newRow("utf-16 le") << true;
+    QTest::newRow("utf-16 be") << false;
+}
+
+void TestIniArquivo::utf16ComBom()
+{
+    QFETCH(bool, littleEndian);
+    PastaTeste pasta;
+    const QString arquivo = pasta.arquivo("ConfigCx.ini");
+    const auto codifica = [littleEndian](const QString& texto) {
+        QByteArray r = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : texto) {
+            const char alto = static_cast<char>(c.unicode() >> 8);
+            const char baixo = static_cast<char>(c.unicode() & 0xFF);
+            r.append(littleEndian ? baixo : alto).append(littleEndian ? alto : baixo);
+        }
+        return r;
+    };
+    GravaBruto(arquivo, codifica(QStringLiteral("[DADOS]\r\nPATH=C:\\Ação\\x.fdb\r\nNOME=€\r\n")));
+
+    IniArquivo ini(arquivo);
+    QCOMPARE(ini.problema(), IniArquivo::Problema::Nenhum);
+    QCOMPARE(ini.LeTexto("DADOS", "PATH"), QStringLiteral("C:\\Ação\\x.fdb"));
+    QCOMPARE(ini.LeTexto("DADOS", "NOME"), QStringLiteral("€"));
+    ini.GravaTexto("DADOS", "USUARIO", QStringLiteral("joão"));
+    QCOMPARE(LeBruto(arquivo), codifica(QStringLiteral("[DADOS]\r\nPATH=C:\\Ação\\x.fdb\r\nNOME=€\r\nUSUARIO=joão\r\n")));
+}
+
+void TestIniArquivo::problemaDoArquivo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("problema");
+    using P = IniArquivo::Problema;
+    QTest::newRow("texto") << "texto" << int(P::Nenhum);
+    QTest::newRow("ausente") << "ausente" << int(P::Nenhum);
+    QTest::newRow("vazio") << "vazio" << int(P::Nenhum);
+    QTest::newRow("binario") << "binario" << int(P::NaoTexto);
+    QTest::newRow("utf-16 sem bom") << "utf16SemBom" << int(P::NaoTexto);
+    QTest::newRow("utf-8 invalido com bom") << "utf8Invalido" << int(P::NaoTexto);
+    QTest::newRow("pasta") << "pasta" << int(P::Pasta);
+    QTest::newRow("enorme") << "enorme" << int(P::Grande);
+}
+
+void TestIniArquivo::problemaDoArquivo()
+{
+    QFETCH(QString, caso);
+    QFETCH(int, problema);
+    PastaTeste pasta;
+    const QString arquivo = pasta.arquivo("t.ini");
+    if (caso == "texto")
+        GravaBruto(arquivo, "[A]\r\nK=1\r\n");
+    else if (caso == "vazio")
+        GravaBruto(arquivo, "");
+    else if (caso == "binario")
+        GravaBruto(arquivo, QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00[A]\nK=1\n", 20));
+    else if (caso == "utf16SemBom")
+        GravaBruto(arquivo, QByteArray("[\0A\0]\0\r\0\n\0", 10));
+    else if (caso == "utf8Invalido")
+        GravaBruto(arquivo, "\xEF\xBB\xBF[A]\r\nK=\xC3\x28\r\n");
+    else if (caso == "pasta")
+        QVERIFY(QDir(pasta.path()).mkdir("t.ini"));
+    else if (caso == "enorme") {
+        GravaBruto(arquivo, "[A]\r\nK=1\r\n");
+        QVERIFY(QFile(arquivo).resize(IniArquivo::TamanhoMaximoArquivo + 1));
+    }
+    const IniArquivo ini(arquivo);
+    QCOMPARE(int(ini.problema()), problema);
+    QCOMPARE(ini.descricaoProblema().isEmpty(), problema == int(IniArquivo::Problema::Nenhum));
+}
+
+// The file is read into memory once; a later read is served from there while the file on disk
+// keeps its size and time, and a change on disk is seen at the next read.
+void TestIniArquivo::lidoUmaVez()
+{
+    PastaTeste pasta;
+    const QString arquivo = pasta.arquivo("ArqVerifica.ini");
+    GravaBruto(arquivo, "[GERAL]\r\nDECIMAIS=3\r\nCAIXA=001\r\n");
+    const QDateTime hora = QFileInfo(arquivo).lastModified();
+    const IniArquivo ini(arquivo);
+    QCOMPARE(ini.LeInteiro("GERAL", "DECIMAIS", 2), 3);
+
+    // Same size, same time: not read again.
+    GravaBruto(arquivo, "[GERAL]\r\nDECIMAIS=4\r\nCAIXA=002\r\n");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(hora, QFileDevice::FileModificationTime));
+    f.close();
+    QCOMPARE(ini.LeTexto("GERAL", "CAIXA"), QStringLiteral("001"));
+
+    GravaBruto(arquivo, "[GERAL]\r\nDECIMAIS=5\r\nCAIXA=0003\r\n");
+    QCOMPARE(ini.LeTexto("GERAL", "CAIXA"), QStringLiteral("0003"));
+    QCOMPARE(ini.LeInteiro("GERAL", "DECIMAIS", 2), 5);
+}
+
+// A write that leaves the value as it is does not touch the file; a real change rewrites it.
+void TestIniArquivo::gravaSoOQueMudou()
+{
+    PastaTeste pasta;
+    const QString arquivo = pasta.arquivo("t.ini");
+    const QByteArray original("[A]\nK=\"valor\"\nN=5\n");
+    GravaBruto(arquivo, original);
+    IniArquivo ini(arquivo);
+    ini.GravaTexto("A", "K", "valor");
+    ini.GravaInteiro("a", "n", 5);
+    QCOMPARE(LeBruto(arquivo), original);
+
+    ini.GravaInteiro("A", "N", 6);
+    QCOMPARE(LeBruto(arquivo), QByteArray("[A]\r\nK=\"valor\"\r\nN=6\r\n"));
+}
+
+// Files that hold protected secrets are closed to other accounts, whatever mode they had.
+void TestIniArquivo::arquivoPrivado()
+{
+    PastaTeste pasta;
+    // Owner, group and others (the "user" bits repeat the owner's for the running account).
+    const auto modo = [](const QString& a) { return QFileInfo(a).permissions() & 0x7077; };
+    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+    const QString novo = pasta.arquivo("novo.ini");
+    IniArquivo ini(novo);
+    ini.defineArquivoPrivado();
+    ini.GravaTexto("DADOS", "SENHA", "PROT1:x");
+    QCOMPARE(modo(novo), soDono);
+
+    const QString aberto = pasta.arquivo("aberto.ini");
+    GravaBruto(aberto, "[DADOS]\r\nSENHA=PROT1:x\r\n");
+    QVERIFY(QFile::setPermissions(aberto, soDono | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    IniArquivo outro(aberto);
+    outro.defineArquivoPrivado();
+    outro.GravaTexto("DADOS", "SENHA", "PROT1:x");   // same value: only the mode changes
+    QCOMPARE(modo(aberto), soDono);
+    QCOMPARE(LeBruto(aberto), QByteArray("[DADOS]\r\nSENHA=PROT1:x\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniArquivo)

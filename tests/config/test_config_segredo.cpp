@@ -123,7 +123,7 @@ void TestSegredo::naoAbre()
         QVERIFY(!QFileInfo::exists(pasta.arquivo("Instalacao.chave")));
 }
 
-// Made on first use: 32 bytes, readable by every account, written by the owner only; kept after.
+// Made on first use: 32 bytes, for the owner's eyes only; kept after.
 void TestSegredo::arquivoDeChave()
 {
     PastaTeste pasta;
@@ -135,9 +135,9 @@ void TestSegredo::arquivoDeChave()
     const QByteArray chave = LeBruto(arquivo);
     QCOMPARE(chave.size(), 32);
     QVERIFY(chave != QByteArray(32, '\0'));
-    const QFileDevice::Permissions p = QFileInfo(arquivo).permissions();
-    QVERIFY(p.testFlag(QFileDevice::ReadOwner) && p.testFlag(QFileDevice::ReadGroup) && p.testFlag(QFileDevice::ReadOther));
-    QVERIFY(!p.testFlag(QFileDevice::WriteGroup) && !p.testFlag(QFileDevice::WriteOther));
+    // Whoever reads the key opens the station's passwords: owner only.
+    const auto modo = [&arquivo] { return QFileInfo(arquivo).permissions() & 0x7077; };
+    QCOMPARE(modo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     ProtegeSegredo("y");
     QCOMPARE(LeBruto(arquivo), chave);
@@ -146,8 +146,11 @@ void TestSegredo::arquivoDeChave()
     // An installation key placed by the installer is used as it is.
     const QByteArray propria(32, '\x11');
     GravaBruto(arquivo, propria);
+    QVERIFY(QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther));
     const QString comPropria = ProtegeSegredo("z");
     QCOMPARE(LeBruto(arquivo), propria);
+    QCOMPARE(modo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);   // an open key is closed on use
     QCOMPARE(AbreSegredo(comPropria), QStringLiteral("z"));
     bool ok = true;
     AbreSegredo(guardado, &ok);

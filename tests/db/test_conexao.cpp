@@ -9,6 +9,7 @@
 #include "IniArquivo.h"
 #include "Instalacao.h"
 #include "PostgresTeste.h"
+#include "Segredo.h"
 #include "TDmConexao.h"
 #include "uLibrary.h"
 
@@ -295,6 +296,174 @@ private slots:
         // The reserve cannot be built without the integration server (closed here).
         QVERIFY(r.back().texto.startsWith(FalhaGera));
         QCOMPARE(resultado, Resultado::EncerrarPrograma);
+    }
+
+    void arquivoDeConexaoDanificado_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");   // empty: the file is read and used
+        QTest::newRow("lixo binário") << "binario" << "não é um arquivo de texto";
+        QTest::newRow("vazio") << "vazio" << "está vazio";
+        QTest::newRow("só CR") << "soCR" << "";
+        QTest::newRow("UTF-16 com BOM") << "utf16" << "";
+        QTest::newRow("maior que 1 MB") << "grande" << "mais que o limite de 1 MB";
+        QTest::newRow("pasta") << "pasta" << "pasta com o nome do arquivo";
+        QTest::newRow("sem [DADOS]") << "semDados" << "falta a seção [DADOS]";
+    }
+
+    // A connection file that exists but cannot be used is said so, naming the file and what is
+    // wrong, and the station never falls back to its local database; files Windows reads
+    // (lone CRs, UTF-16) open the database they name.
+    void arquivoDeConexaoDanificado()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        Estacao estacao;
+        estacao.bancoPadrao();   // what the defaults would open
+        const QString outro = estacao.outroBanco();
+        const QString arquivo = ArquivoConexaoPadrao();
+        const QByteArray linhas = "[DADOS]\r\nPATH=" + outro.toUtf8() + "\r\nUSUARIO=SYSDBA\r\nSENHA=" + BancoTeste::senha().toUtf8()
+            + "\r\n[RETAGUARDA]\r\nPATH=" + outro.toUtf8() + "\r\n";
+        QByteArray bytes;
+        if (caso == "binario") {
+            bytes = linhas;
+            bytes.insert(10, QByteArray("\x00\x01\x02\xff\xfe", 5));
+        } else if (caso == "soCR") {
+            bytes = QByteArray(linhas).replace("\r\n", "\r");
+        } else if (caso == "utf16") {
+            const QString texto = QString::fromUtf8(linhas);
+            bytes = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(texto.utf16()), texto.size() * 2);
+        } else if (caso == "grande") {
+            bytes = linhas + QByteArray(1100 * 1024, ';');
+        } else if (caso == "semDados") {
+            bytes = "[RETAGUARDA]\r\nPATH=" + outro.toUtf8() + "\r\n";
+        }
+        if (caso == "pasta") {
+            QVERIFY(QDir(estacao.pasta()).mkdir(QStringLiteral("ConfigCx.ini")));
+        } else {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Nao);
+        int configuracoes = 0;
+
+        TDmConexao dm;
+        dm.abreConfiguracao = [&] { ++configuracoes; };
+        const Resultado resultado = dm.DataModuleCreate();
+
+        if (motivo.isEmpty()) {
+            QCOMPARE(resultado, Resultado::Pronto);
+            QVERIFY2(dialogos.registros().empty(), qPrintable(dialogos.textos().join('|')));
+            QCOMPARE(dm.ConexaoDBX.banco(), outro);
+            QVERIFY(dm.ConexaoDBX.conectada());
+            QCOMPARE(dm.ConexaoRet.banco(), outro);
+            return;
+        }
+        QCOMPARE(resultado, Resultado::EncerrarPrograma);
+        QCOMPARE(int(dialogos.registros().size()), 1);
+        const auto& r = dialogos.registros()[0];
+        QCOMPARE(r.titulo, QStringLiteral("Confirmação"));
+        QVERIFY2(r.texto.contains(QDir::toNativeSeparators(arquivo)), qPrintable(r.texto));
+        QVERIFY2(r.texto.contains(motivo), qPrintable(r.texto));
+        QVERIFY(r.texto.endsWith(QStringLiteral("Deseja configurar a conexão?")));
+        QCOMPARE(configuracoes, 0);
+        QVERIFY(!dm.ConexaoDBX.conectada());
+        QVERIFY(!dm.ConexaoRet.conectada());
+        QVERIFY(dm.ConexaoDBX.banco() != CaminhoBancoPadrao());
+        QCOMPARE(gConexaoDados, nullptr);
+        // Left as found, for support to look at.
+        if (caso == "pasta") {
+            QVERIFY(QFileInfo(arquivo).isDir());
+        } else {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), bytes);
+        }
+        QVERIFY2(estacao.logs().contains(motivo), qPrintable(estacao.logs()));
+    }
+
+    // Yes: the dialog's save sets the damaged file aside and writes a new one, which opens.
+    // Left as it was: the reason again, and the end.
+    void arquivoDanificadoCorrigidoNoDialogo_data()
+    {
+        QTest::addColumn<bool>("corrige");
+        QTest::newRow("corrigido") << true;
+        QTest::newRow("não corrigido") << false;
+    }
+
+    void arquivoDanificadoCorrigidoNoDialogo()
+    {
+        QFETCH(bool, corrige);
+        Estacao estacao;
+        const QString outro = estacao.outroBanco();
+        const QByteArray lixo("\x7f" "ELF\x02\x01\x01\x00\x00\x00garbage", 20);
+        {
+            QFile f(ArquivoConexaoPadrao());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(lixo);
+        }
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Sim);
+
+        TDmConexao dm;
+        dm.abreConfiguracao = [&] {
+            if (corrige)
+                grava(configuracao(outro, outro));
+        };
+        const Resultado resultado = dm.DataModuleCreate();
+
+        if (!corrige) {
+            QCOMPARE(resultado, Resultado::EncerrarPrograma);
+            QCOMPARE(int(dialogos.registros().size()), 2);
+            QCOMPARE(dialogos.registros()[1].titulo, QStringLiteral("Atenção"));
+            QVERIFY(dialogos.registros()[1].texto.contains(QStringLiteral("não é um arquivo de texto")));
+            QVERIFY(!dm.ConexaoDBX.conectada());
+            return;
+        }
+        QCOMPARE(resultado, Resultado::Pronto);
+        QCOMPARE(dialogos.registros().size(), size_t(1));
+        QCOMPARE(dm.ConexaoDBX.banco(), outro);
+        QVERIFY(dm.ConexaoDBX.conectada());
+        QFile guardado(ArquivoConexaoPadrao() + QStringLiteral(".danificado"));
+        QVERIFY(guardado.open(QIODevice::ReadOnly));
+        QCOMPARE(guardado.readAll(), lixo);
+    }
+
+    // A password sealed on another station: the message and the log say that it could not be
+    // decrypted here, rather than leave support to guess.
+    void senhaDeOutraEstacao()
+    {
+        Estacao estacao;
+        const bool servidor = temFirebirdServidor();
+        // The embedded engine takes any password: without the server, a missing file fails instead.
+        const QString banco = servidor ? bancoNoServidor(estacao.pasta()) : estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
+        const QString segredo = QStringLiteral("Zq7-outra-estacao");
+        ConfigConexao cfg = configuracao(banco, banco);
+        cfg.dadosSenha = cfg.retaguardaSenha = cfg.servidorSenha = segredo;
+        grava(cfg);
+        // The installation key of the station that wrote the file is not this one.
+        QFile::remove(ArquivoChaveInstalacao());
+        {
+            QFile chave(ArquivoChaveInstalacao());
+            QVERIFY(chave.open(QIODevice::WriteOnly));
+            chave.write(QByteArray(32, '\x42'));
+        }
+        DialogosRoteirizados dialogos;
+        dialogos.responde(RespostaDialogo::Nao);
+
+        TDmConexao dm;
+        QCOMPARE(dm.DataModuleCreate(), Resultado::EncerrarPrograma);
+        QCOMPARE(dm.segredosIlegiveis, (QStringList{QStringLiteral("DADOS/SENHA"), QStringLiteral("RETAGUARDA/SENHA"),
+                                                    QStringLiteral("SERVIDOR/PASSWORD")}));
+        QVERIFY(dialogos.registros().size() >= 2);
+        const QString aviso = dialogos.registros()[0].texto;
+        QVERIFY2(aviso.contains(QStringLiteral("[DADOS] SENHA")) && aviso.contains(QStringLiteral("não pôde ser decifrada nesta estação")),
+                 qPrintable(aviso));
+        QCOMPARE(dialogos.registros()[1].texto, PerguntaDados);
+        QVERIFY2(estacao.logs().contains(QStringLiteral("não pôde ser decifrada nesta estação")), qPrintable(estacao.logs()));
+        QVERIFY(!estacao.logs().contains(segredo));
     }
 
     void semReservaEServidorInacessivelEncerra_data()
