@@ -436,7 +436,7 @@ private slots:
     void senhaDeOutraEstacao()
     {
         Estacao estacao;
-        const bool servidor = temFirebirdServidor();
+        const bool servidor = servicos::firebird();
         // The embedded engine takes any password: without the server, a missing file fails instead.
         const QString banco = servidor ? bancoNoServidor(estacao.pasta()) : estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
         const QString segredo = QStringLiteral("Zq7-outra-estacao");
