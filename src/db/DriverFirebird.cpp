@@ -794,8 +794,10 @@ bool DriverFirebird::open(const QString& db, const QString& user, const QString&
     anexa(isc_dpb_lc_ctype, charset);
     if (!user.isEmpty())
         anexa(isc_dpb_user_name, user.toUtf8());
+    // Always the station's own password, even empty: without one the client library would
+    // quietly use ISC_PASSWORD from the environment instead.
     QByteArray senha = password.toUtf8();
-    if (!senha.isEmpty())
+    if (!user.isEmpty() || !senha.isEmpty())
         anexa(isc_dpb_password, senha);
     dpb += char(isc_dpb_sql_dialect);
     dpb += char(4);

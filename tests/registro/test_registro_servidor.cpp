@@ -109,8 +109,8 @@ class TestRegistroServidor : public QObject {
     Q_OBJECT
 
     // Four stations confirm the first items of the same ten numbers, all starting at once, on
-    // a fresh database; adds to `esperas` the transactions they had to try again because
-    // another station held the number.
+    // a fresh database; adds to `esperas` the times a station was seen waiting for a number
+    // another station held, and the transactions tried again for it.
     void quatroEstacoes(int& esperas)
     {
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
@@ -140,9 +140,30 @@ class TestRegistroServidor : public QObject {
         for (auto& p : estacoes)
             QVERIFY(p->waitForBytesWritten(10000));
 
+        // Read committed with wait: a station that finds the number locked waits inside its
+        // lock statement instead of starting over. Such a wait is seen on the server as that
+        // statement still running; each sighting counts as a meeting.
+        {
+            auto vigia = conectaServidor(banco);
+            const auto rodando = [&] {
+                for (auto& p : estacoes)
+                    if (p->state() != QProcess::NotRunning)
+                        return true;
+                return false;
+            };
+            while (rodando()) {
+                esperas += vigia->valor(QStringLiteral("select count(*) from mon$statements s\n"
+                                                       "where s.mon$state = 1 and s.mon$attachment_id <> current_connection\n"
+                                                       "and s.mon$sql_text containing 'with lock'"))
+                               .toInt();
+                for (auto& p : estacoes)
+                    p->waitForFinished(1);
+            }
+        }
+
         int aberturas = 0;
         for (auto& p : estacoes) {
-            QVERIFY(p->waitForFinished(120000));
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(120000));
             const QString erros = QString::fromLocal8Bit(p->readAllStandardError());
             QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(erros));
             const QStringList linhas = QString::fromLocal8Bit(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
