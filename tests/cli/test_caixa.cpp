@@ -45,20 +45,8 @@ class TestCaixa : public QObject {
     }
     Execucao admin(const QStringList& argumentos) { return caixa(QStringList{QStringLiteral("--usuario"), QStringLiteral("admin")} + argumentos); }
 
-    int itemDe(int idMesaAberta, int ordem = 0)
-    {
-        QSqlQuery& q = m_con->executa(QStringLiteral("select id from mesas_itens where id_mesa = :p order by id"),
-                                      {{QStringLiteral("p"), idMesaAberta}});
-        int id = 0;
-        for (int i = 0; i <= ordem && q.next(); ++i)
-            id = q.value(0).toInt();
-        q.finish();
-        return id;
-    }
-    QVariant campoItem(int idItem, const QString& campo)
-    {
-        return m_con->valor(QStringLiteral("select %1 from mesas_itens where id = :p").arg(campo), {{QStringLiteral("p"), idItem}});
-    }
+    int itemDe(int idMesaAberta, int ordem = 0) { return itemDaMesa(*m_con, idMesaAberta, ordem); }
+    QVariant campoItem(int idItem, const QString& campo) { return apoio::campoItem(*m_con, idItem, campo); }
 
 private slots:
     void init()

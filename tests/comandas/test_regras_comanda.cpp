@@ -22,20 +22,8 @@ class TestRegrasComanda : public QObject {
 
     ConexaoBD& c() { return *m_con; }
 
-    int itemDe(int idMesaAberta, int ordem = 0)
-    {
-        QSqlQuery& q = c().executa(QStringLiteral("select id from mesas_itens where id_mesa = :p order by id"),
-                                   {{QStringLiteral("p"), idMesaAberta}});
-        int id = 0;
-        for (int i = 0; i <= ordem && q.next(); ++i)
-            id = q.value(0).toInt();
-        q.finish();
-        return id;
-    }
-    QVariant campoItem(int idItem, const QString& campo)
-    {
-        return c().valor(QStringLiteral("select %1 from mesas_itens where id = :p").arg(campo), {{QStringLiteral("p"), idItem}});
-    }
+    int itemDe(int idMesaAberta, int ordem = 0) { return itemDaMesa(c(), idMesaAberta, ordem); }
+    QVariant campoItem(int idItem, const QString& campo) { return apoio::campoItem(c(), idItem, campo); }
     // A trigger that refuses every update of `tabela`: the second write of a rule fails.
     void recusaAtualizacoes(const QString& tabela)
     {

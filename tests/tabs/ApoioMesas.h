@@ -77,6 +77,23 @@ inline QVariant campoMesa(ConexaoBD& c, int idMesaAberta, const QString& campo)
     return c.valor(QStringLiteral("select %1 from mesas_abertas where id = :pID").arg(campo), {{QStringLiteral("pID"), idMesaAberta}});
 }
 
+// The `ordem`-th item row (0 = first, by ID) of an open tab; 0 when there is none.
+inline int itemDaMesa(ConexaoBD& c, int idMesaAberta, int ordem = 0)
+{
+    QSqlQuery& q = c.executa(QStringLiteral("select id from mesas_itens where id_mesa = :p order by id"),
+                             {{QStringLiteral("p"), idMesaAberta}});
+    int id = 0;
+    for (int i = 0; i <= ordem && q.next(); ++i)
+        id = q.value(0).toInt();
+    q.finish();
+    return id;
+}
+
+inline QVariant campoItem(ConexaoBD& c, int idItem, const QString& campo)
+{
+    return c.valor(QStringLiteral("select %1 from mesas_itens where id = :p").arg(campo), {{QStringLiteral("p"), idItem}});
+}
+
 inline void defineStatus(ConexaoBD& c, int idMesaAberta, int status)
 {
     c.executa(QStringLiteral("update mesas_abertas set status = :s where id = :pID"),
