@@ -16,4 +16,11 @@ RespostaDialogo DialogosLinhaComando::mensagem(IconeDialogo, const QString& titu
     return RespostaDialogo::Cancelar;
 }
 
-bool DialogosLinhaComando::entrada(const QString&, const QString&, QString&) { return false; }
+bool DialogosLinhaComando::entrada(const QString&, const QString&, QString& valor)
+{
+    if (m_respostas.empty())
+        return false;
+    valor = m_respostas.front();
+    m_respostas.pop_front();
+    return true;
+}

@@ -6,6 +6,7 @@
 #include "DialogosLinhaComando.h"
 #include "RegrasLogin.h"
 #include "Sessao.h"
+#include "TFuncoesPAF.h"
 #include "TDmCliente.h"
 #include "TDmConexao.h"
 
@@ -60,10 +61,10 @@ Opcoes leOpcoes(const QStringList& a)
             o.ajuda = true;
         else if (x == QLatin1String("--senha"))
             throw ErroUso(QStringLiteral("a senha não vai na linha de comando: use a variável de ambiente CM_SENHA"));
-        else if (x.startsWith(QLatin1String("--")))
+        else if (x.startsWith(QLatin1String("--")) && o.palavras.isEmpty())
             throw ErroUso(QStringLiteral("opção desconhecida: %1").arg(x));
         else
-            o.palavras << x;
+            o.palavras << x;   // after the command's words, its own options too
     }
     return o;
 }
@@ -165,6 +166,9 @@ int ExecutaCaixa(const QStringList& argumentos)
         sessao.idFuncionario = login.idFuncionario;
         sessao.usuario = o.usuario.toUpper();
         sessao.idEmpresa = empresaEscolhida(conexao.ConexaoDBX, o.empresa);
+        // The station file (register number, decimals, printers, card payments).
+        sessao.estacao = TFuncoesPAF::CrieInstancia();
+        sessao.estacao->LeArquivoINI();
         comando->executa(sessao, resto, resultado);
     } catch (const Recusa& e) {
         return falha(Saida::Recusado, e.mensagem());

@@ -24,16 +24,19 @@ bool GravaAlteracoes(ConjuntoDados& dados)
     }
     if (dados.alteracoesPendentes() == 0)
         return true;
+    // Inside a transaction someone else began, the writes join it: its owner commits or rolls back.
+    const bool externa = con && con->emTransacao();
     try {
         if (!con)
             throw ErroBanco(QStringLiteral("Conjunto de dados sem conexão."));
         con->iniciaTransacao();
         dados.aplicaAlteracoes();
-        con->confirmaTransacao();
+        if (!externa)
+            con->confirmaTransacao();
         dados.mesclaAlteracoes();
         return true;
     } catch (const std::exception& e) {
-        if (con)
+        if (con && !externa)
             con->desfazTransacao();
         GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("GravaAlteracoes ") + dados.tabela(),
                      QString::fromStdString(e.what()));

@@ -9,7 +9,8 @@ class QObject;
 // connection. Returns false when nothing was written: a before-post check refused the record
 // (it has shown its own warning), or the database refused the write — then the transaction
 // is rolled back, the change log is kept so the user can try again, and the failure goes to
-// the dated log under "DataModulo".
+// the dated log under "DataModulo". Called inside a transaction already open on that
+// connection (a GuardaTransacao), the writes join it and its owner commits or rolls back.
 bool GravaAlteracoes(ConjuntoDados& dados);
 
 // Cancels a pending edit or insert and discards the change log.

@@ -37,6 +37,7 @@ TDmNorvel::TDmNorvel(TDmConexao& conexao, QObject* parent)
 {
     DmNorvel = this;
     DmMesas = m_mesas.get();
+    m_vendas = std::make_unique<DadosPedidos>(this);
     cria();
     try {
         PAFECF = TFuncoesPAF::CrieInstancia();
@@ -181,4 +182,9 @@ bool TDmNorvel::Dados_DocECF(int id)
 void TDmNorvel::CarregaDadosEmpresa()
 {
     LeConfigEmpresa(*CdsEmpresa, *CdsConfig, gConfigEmpresa, Pedidos, NFe, Pagamentos, Promocoes);
+    try {
+        m_vendas->config = CarregaConfigPedido(m_conexao.ConexaoDBX, IDEmpresaAtual, PAFECF);
+    } catch (const std::exception& e) {
+        GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("CarregaConfigPedido"), QString::fromStdString(e.what()));
+    }
 }

@@ -5,6 +5,7 @@
 #include "ConjuntoDados.h"
 #include "DadosEmpresa.h"
 #include "DadosMesas.h"
+#include "DadosPedidos.h"
 
 #include <QObject>
 #include <memory>
@@ -26,6 +27,24 @@ public:
 
     // The tab data sets (also DmMesas while this module lives).
     DadosMesas& Mesas() const { return *m_mesas; }
+    // Sales orders: records, stock, taxes, discounts and totals (settings loaded with the company).
+    DadosPedidos& Vendas() const { return *m_vendas; }
+
+    // The order operations the register front end calls, as this module has always offered them.
+    bool InsereItemCupom(double preco, double desconto, double acrescimo, double quantidade)
+    {
+        return m_vendas->InsereItemCupom(preco, desconto, acrescimo, quantidade);
+    }
+    bool Movimenta_Estoque(int tipoMov, ConjuntoDados& itens) { return m_vendas->Movimenta_Estoque(tipoMov, itens); }
+    bool AjustarMD5Pedido(int idPedido) { return m_vendas->AjustarMD5Pedido(idPedido); }
+    bool CalcularTributoPedido(int idPedido, const QString& cst, const QString& cfop)
+    {
+        return m_vendas->CalcularTributoPedido(idPedido, cst, cfop);
+    }
+    void RecalculaTotalTributo(int idPedido) { m_vendas->RecalculaTotalTributo(idPedido); }
+    void RateiaDescontoItens(int idPedido) { m_vendas->RateiaDescontoItens(idPedido); }
+    bool VerificaDescontoAtacado(int idPedido) { return m_vendas->VerificaDescontoAtacado(idPedido); }
+    bool TotalizaCupom(double& diver, double& resto, int idPedido) { return m_vendas->TotalizaCupom(diver, resto, idPedido); }
 
     ConjuntoDados* CdsEmpresa;         // EMPRESA; scrolling opens the company's CONFIG row
     ConjuntoDados* CdsConfig;          // CONFIG of one company (pID)
@@ -61,6 +80,7 @@ public:
 private:
     // Made first: the company's data sets below may be destroyed before it, never after.
     std::unique_ptr<DadosMesas> m_mesas;
+    std::unique_ptr<DadosPedidos> m_vendas;
 
     void cria();
     void aplicaFormatos();

@@ -11,6 +11,11 @@
 
 CREATE DOMAIN DATIVO AS CHAR(1) DEFAULT 'F';
 CREATE DOMAIN DCODIGOLIVRE AS INTEGER DEFAULT 0;
+-- contingency state of an order towards the server; the upgrade step that
+-- also makes it finds it here on a new database and goes on
+CREATE DOMAIN DSTATUSCONTIG AS CHAR(1) CHARACTER SET ISO8859_1 NOT NULL
+    CHECK (VALUE IN ('P', 'E', 'F')) COLLATE ISO8859_1;
+COMMENT ON DOMAIN DSTATUSCONTIG IS 'P = Pendente (Caixa) E = Enviado (servidor) F = Finalizado (Receita)';
 
 -- ------------------------------------------------------------- generators
 
@@ -165,6 +170,8 @@ CREATE TABLE PRODUTOS (
     COD_CEST           VARCHAR(7),
     CST_PIS            CHAR(2),
     CST_COFINS         CHAR(2),
+    PRODUTO_PAI        DATIVO DEFAULT 'F' NOT NULL,
+    COD_PRODUTO_PAI    INTEGER,
     PRECO_ATACADO      DOUBLE PRECISION,
     COD_BENEF          VARCHAR(20),
     PERC_FCP           FLOAT,
@@ -369,8 +376,9 @@ CREATE TABLE EMPRESA (
     CONSTRAINT PK_EMPRESA PRIMARY KEY (ID)
 );
 
--- one row of settings per company, keyed by the company. The PED_... flags,
--- NFE_SERIE and the other columns of the upgrade steps are added by them
+-- one row of settings per company, keyed by the company. The PED_... flags
+-- and NFE_SERIE sit where the table has them; on a new database the upgrade
+-- steps that add them fail harmlessly and go on.
 CREATE TABLE CONFIG (
     ID_EMPRESA                     INTEGER NOT NULL,
     TIPO_EMPRESA                   INTEGER,
@@ -434,6 +442,19 @@ CREATE TABLE CONFIG (
     RATEAR_DESC_ITENS              CHAR(1),
     TEF_CNPJ_OPERADORA             VARCHAR(14),
     NFE_IDTOKEN                    VARCHAR(10),
+    PED_TRAZ_NOTA_PENDENTE         DATIVO DEFAULT 'F' NOT NULL,
+    PED_INC_OBSERVACAO             DATIVO DEFAULT 'F' NOT NULL,
+    PED_SEQ_SEGUNDA_VIA            DATIVO DEFAULT 'F' NOT NULL,
+    PED_SENHA_CANCELA_ITEM         DATIVO DEFAULT 'F' NOT NULL,
+    PED_SENHA_SANGRIA              DATIVO DEFAULT 'F' NOT NULL,
+    PED_SENHA_SUPRIMENTO           DATIVO DEFAULT 'F' NOT NULL,
+    PED_SANGRIA_1_VIA              DATIVO DEFAULT 'F' NOT NULL,
+    PED_VENDEDO_NOVA_VENDA         DATIVO DEFAULT 'F' NOT NULL,
+    NFE_SERIE                      INTEGER,
+    PED_SENHA_SANGRIA_SUPRIMENTO   DATIVO DEFAULT 'F' NOT NULL,
+    PED_UMA_VIA_SANGRIA_SUPRIMENTO DATIVO DEFAULT 'F' NOT NULL,
+    PED_ZERA_PIS_COFINS_SIMPLES    DATIVO DEFAULT 'F' NOT NULL,
+    PED_LIBERA_ENVIO_CONTIGENCIA   DATIVO DEFAULT 'F' NOT NULL,
     PED_CPF_NOVA_VENDA             CHAR(1) NOT NULL,
     PED_SENHA_GERENTE_MULTIPLICADO CHAR(1) NOT NULL,
     GERA_SEQUENCIA_PROPRIA         CHAR(1) NOT NULL,
@@ -682,8 +703,9 @@ CREATE TABLE FORMA_PAGTO (
     CONSTRAINT PK_FORMA_PAGTO PRIMARY KEY (ID)
 );
 
--- IDOPERADOR, ID_CAIXA, ID_CAIXA_MOV and STATUS_CONTING_SRV come with the
--- upgrade steps
+-- IDOPERADOR, ID_CAIXA, ID_CAIXA_MOV and STATUS_CONTING_SRV sit where the
+-- record signature expects them; the upgrade steps that append them to older
+-- databases fail harmlessly here.
 CREATE TABLE PEDIDO (
     ID                 INTEGER NOT NULL,
     PEDIDO_NUM         VARCHAR(10),
@@ -782,6 +804,10 @@ CREATE TABLE PEDIDO (
     RET_SEFAZ          VARCHAR(512),
     DESCONTO_PROD      DOUBLE PRECISION,
     NOME_ARQXML        VARCHAR(80),
+    IDOPERADOR         INTEGER,
+    ID_CAIXA           INTEGER,
+    ID_CAIXA_MOV       INTEGER,
+    STATUS_CONTING_SRV DSTATUSCONTIG DEFAULT 'P',
     CHAVE_NFE_CONT     VARCHAR(47),
     VALOR_FCP          DOUBLE PRECISION,
     ACRESCIMO_PROD     DOUBLE PRECISION,
@@ -868,6 +894,22 @@ CREATE TABLE PEDIDO_FORMAPAG (
     NOME_REDE          VARCHAR(20),
     NSU_DOC            VARCHAR(10),
     CONSTRAINT PK_PEDIDO_FORMAPAG PRIMARY KEY (ID)
+);
+
+-- notes of an item and ticket numbers called out for an order (the upgrade
+-- steps add their keys, generators and triggers)
+CREATE TABLE PEDIDO_ITEM_OBSERVACAO (
+    ID                 INTEGER NOT NULL,
+    IDPEDIDO           INTEGER,
+    IDPEDIDOITEM       INTEGER NOT NULL,
+    OBSERVACAO         VARCHAR(255)
+);
+
+CREATE TABLE SENHA (
+    ID                 INTEGER NOT NULL,
+    IDPEDIDO           INTEGER NOT NULL,
+    SENHA              INTEGER NOT NULL,
+    DATA               TIMESTAMP NOT NULL
 );
 
 -- components moved out of stock by an item of a composite product
