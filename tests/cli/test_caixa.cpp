@@ -1,23 +1,15 @@
 // `caixa` as a script runs it: a station folder with its connection file and database, the
 // password in the environment, the exit status and what it prints.
+#include "ApoioCaixa.h"
 #include "ApoioMesas.h"
 #include "EstacaoTeste.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace apoio;
-
-namespace {
-struct Execucao {
-    int status = -1;
-    QString saida;
-    QString erro;
-};
-} // namespace
 
 class TestCaixa : public QObject {
     Q_OBJECT
@@ -29,19 +21,7 @@ class TestCaixa : public QObject {
 
     Execucao caixa(const QStringList& argumentos, const QString& senha = QStringLiteral("1234"), bool comSenha = true)
     {
-        QProcess p;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.remove(QStringLiteral("CM_SENHA"));
-        if (comSenha)
-            amb.insert(QStringLiteral("CM_SENHA"), senha);
-        p.setProcessEnvironment(amb);
-        p.start(QStringLiteral(CM_CAIXA), QStringList{QStringLiteral("--pasta"), m_estacao->pasta()} + argumentos);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return RodaCaixa(m_estacao->pasta(), argumentos, senha, comSenha);
     }
     Execucao admin(const QStringList& argumentos) { return caixa(QStringList{QStringLiteral("--usuario"), QStringLiteral("admin")} + argumentos); }
 
