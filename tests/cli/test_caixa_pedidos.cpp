@@ -1,6 +1,7 @@
 // Sales orders through `caixa` as a script drives them: one order end to end, and bad input
 // answered with its message and exit status 1.
 #include "ApoioCaixa.h"
+#include "ApoioMesas.h"
 #include "EstacaoTeste.h"
 
 #include <QJsonArray>
@@ -120,6 +121,28 @@ private slots:
         QVERIFY2(t.erro.contains(mensagem), qPrintable(t.erro));
         QVERIFY(t.saida.isEmpty());
         QCOMPARE(mostra(pedido).value("itens").toArray().size(), 0);
+    }
+
+    void fechaComandas()
+    {
+        {
+            auto c = BancoTeste::conecta(m_banco, QStringLiteral("comandas"));
+            apoio::abreMesa(*c, QStringLiteral("12"), {{109, 1, 58.90}, {123, 1, 39.90}}, 98.80);
+            apoio::abreMesa(*c, QStringLiteral("13"), {{109, 2, 58.90}}, 117.80);
+        }
+        const QString feito = ok({"comanda", "fechar", "12", "13"});
+        QCOMPARE(feito.section(u' ', 1), QStringLiteral("216,60"));
+        const QJsonObject o = mostra(feito.section(u' ', 0, 0));
+        QCOMPARE(o.value("itens").toArray().size(), 3);
+        QCOMPARE(o.value("pedido").toObject().value("VALOR_TOTAL").toDouble(), 216.60);
+        // Settled: no longer open.
+        const Execucao de_novo = admin({"comanda", "fechar", "12"});
+        QCOMPARE(de_novo.status, 1);
+        QVERIFY2(de_novo.erro.contains(QStringLiteral("A comanda 12 não está aberta.")), qPrintable(de_novo.erro));
+
+        const Execucao importa = admin({"comanda", "importar", "40", "--banco", m_estacao->arquivo("Dados/NAO_EXISTE.FDB")});
+        QCOMPARE(importa.status, 1);
+        QVERIFY2(importa.erro.contains(QStringLiteral("Não foi possível abrir o banco de vendas")), qPrintable(importa.erro));
     }
 
     void uso()

@@ -49,15 +49,29 @@ const QStringList kColunasConfigDosPassos = {
 class TestEsquema : public QObject {
     Q_OBJECT
     QTemporaryDir m_pasta;
-    QString m_base;   // template: base script only, version 1 without VERSAO
+    QString m_base;     // template: base script only, version 1 without VERSAO
+    QString m_antiga;   // the same as installations made before the upgrade columns sat in the base
 
     std::unique_ptr<ConexaoBD> baseNova() { return BancoTeste::conecta(BancoTeste::copia(m_base, m_pasta.path())); }
+    std::unique_ptr<ConexaoBD> baseAntiga() { return BancoTeste::conecta(BancoTeste::copia(m_antiga, m_pasta.path())); }
 
 private slots:
     void initTestCase()
     {
         DefinePastaPrograma(m_pasta.path());
         m_base = BancoTeste::modelo(QStringLiteral("base"), [](ConexaoBD& c) { ExecutaScript(c, recurso("base.sql")); });
+        m_antiga = BancoTeste::modelo(QStringLiteral("antiga"), [](ConexaoBD& c) {
+            ExecutaScript(c, recurso("base.sql"));
+            for (const QString& col : kColunasConfigDosPassos)
+                c.executaDireto(QStringLiteral("alter table config drop ") + col);
+            for (const char* col : {"IDOPERADOR", "ID_CAIXA", "ID_CAIXA_MOV", "STATUS_CONTING_SRV"})
+                c.executaDireto(QStringLiteral("alter table pedido drop ") + QLatin1String(col));
+            c.executaDireto(QStringLiteral("alter table produtos drop produto_pai"));
+            c.executaDireto(QStringLiteral("alter table produtos drop cod_produto_pai"));
+            c.executaDireto(QStringLiteral("drop domain dstatuscontig"));
+            c.executaDireto(QStringLiteral("drop table senha"));
+            c.executaDireto(QStringLiteral("drop table pedido_item_observacao"));
+        });
     }
 
     void passosComoATabela()
@@ -88,7 +102,7 @@ private slots:
     // An empty database with the base schema and no VERSAO ends at 20 with every column.
     void baseVaziaChegaA20()
     {
-        auto c = baseNova();
+        auto c = baseAntiga();
         QVERIFY(AtualizaVersaoBanco(*c, 0));
         QCOMPARE(VersaoBanco(*c), 20);
         QCOMPARE(colunas(*c, "MESAS_ABERTAS").last(), QStringLiteral("ID_VENDEDOR"));
@@ -109,6 +123,34 @@ private slots:
         QCOMPARE(d.campo("NUMERO_MESA_ORIG").tamanho, 20);
     }
 
+    // A new database has the upgrade's columns where the tables list them; the steps that add
+    // them fail harmlessly and the version still reaches 20.
+    void baseNovaComAsColunasNoLugar()
+    {
+        auto c = baseNova();
+        QVERIFY(AtualizaVersaoBanco(*c, 0));
+        QCOMPARE(VersaoBanco(*c), 20);
+        const QStringList config = colunas(*c, "CONFIG");
+        const int inicio = config.indexOf("PED_TRAZ_NOTA_PENDENTE");
+        QCOMPARE(config.indexOf("NFE_IDTOKEN"), inicio - 1);
+        QCOMPARE(config.indexOf("PED_CPF_NOVA_VENDA"), inicio + kColunasConfigDosPassos.size());
+        QCOMPARE(config.count("PED_INC_OBSERVACAO"), 1);
+        const QStringList pedido = colunas(*c, "PEDIDO");
+        QCOMPARE(pedido.size(), 108);
+        QCOMPARE(pedido.mid(pedido.indexOf("NOME_ARQXML"), 6),
+                 (QStringList{"NOME_ARQXML", "IDOPERADOR", "ID_CAIXA", "ID_CAIXA_MOV", "STATUS_CONTING_SRV", "CHAVE_NFE_CONT"}));
+        QCOMPARE(pedido.last(), QStringLiteral("ORIGEM"));
+        QCOMPARE(colunas(*c, "SENHA"), (QStringList{"ID", "IDPEDIDO", "SENHA", "DATA"}));
+        QCOMPARE(colunas(*c, "PEDIDO_ITEM_OBSERVACAO"), (QStringList{"ID", "IDPEDIDO", "IDPEDIDOITEM", "OBSERVACAO"}));
+        // The flags are required with their default; the keys and triggers of the steps are there.
+        QCOMPARE(c->valor(QStringLiteral("select rdb$null_flag from rdb$relation_fields where rdb$relation_name = 'CONFIG' "
+                                         "and rdb$field_name = 'PED_ZERA_PIS_COFINS_SIMPLES'")).toInt(), 1);
+        QCOMPARE(c->valor(QStringLiteral("select count(*) from rdb$relation_constraints where rdb$constraint_name = 'PK_SENHA'")).toInt(), 1);
+        QCOMPARE(c->valor(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = 'SENHA_BI'")).toInt(), 1);
+        c->executa(QStringLiteral("insert into senha (idpedido, senha, data) values (1, 42, current_timestamp)")).finish();
+        QVERIFY(c->valor(QStringLiteral("select id from senha where senha = 42")).toInt() > 0);
+    }
+
     void versaoVaziaInsere1()
     {
         auto c = baseNova();
@@ -120,7 +162,7 @@ private slots:
 
     void aPartirDe12SoOsPassosSeguintes()
     {
-        auto c = baseNova();
+        auto c = baseAntiga();
         c->executa(QStringLiteral("create table versao (id integer)"));
         c->executa(QStringLiteral("insert into versao (id) values (12)"));
         const qint64 antes = c->comandosExecutados();
@@ -147,7 +189,7 @@ private slots:
     void versaoNulaParaEmSilencio()
     {
         DialogosRoteirizados dialogos;
-        auto c = baseNova();
+        auto c = baseAntiga();
         c->executa(QStringLiteral("create table versao (id integer)"));
         c->executa(QStringLiteral("insert into versao (id) values (null)"));
         QVERIFY(!AtualizaVersaoBanco(*c, 0));
@@ -158,7 +200,7 @@ private slots:
 
     void colunaQueJaExiste()
     {
-        auto c = baseNova();
+        auto c = baseAntiga();
         c->executa(QStringLiteral("alter table config add PED_INC_OBSERVACAO DAtivo"));
         QVERIFY(AtualizaVersaoBanco(*c, 0));
         QCOMPARE(VersaoBanco(*c), 20);

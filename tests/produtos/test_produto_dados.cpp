@@ -322,7 +322,7 @@ private slots:
         ConjuntoDados& c = *dm().CdsProdutoClassificacao;
         c.abre();
         c.insere();
-        QCOMPARE(c.inteiro(QStringLiteral("ID")), 3);
+        QCOMPARE(c.inteiro(QStringLiteral("ID")), 7);   // after the six classifications of the demo
         for (const char* taxa : {"ALIQUOTA", "REDUCAO", "ALIQUOTA_EFETIVA"}) {
             QVERIFY2(!c.ehNulo(QLatin1String(taxa)), taxa);
             QVERIFY2(c.real(QLatin1String(taxa)) == 0, taxa);

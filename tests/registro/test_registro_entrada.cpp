@@ -236,7 +236,10 @@ private slots:
             QTest::mouseClick(busca->ChAtivos, Qt::LeftButton);   // inactive products only
             busca->Edtlocalizar->setFocus();
             QTest::keyClicks(busca->Edtlocalizar, QStringLiteral("sopa"));
-            QTest::keyClick(busca, Qt::Key_F2);
+            // Enter in the search field searches without depending on which window is active
+            // (a shortcut does), so a busy machine cannot make the search silently not run.
+            QTest::keyClick(busca->Edtlocalizar, Qt::Key_Return);
+            QVERIFY(busca->CdsConsulta->ativo());
             busca->GridProdutos->setFocus();
             QTest::keyClick(busca->GridProdutos, Qt::Key_Return);
             escolheu = true;

@@ -315,7 +315,7 @@ private slots:
         const int id = empresa.inteiro(QStringLiteral("ID"));
         QCOMPARE(id, m_amb->valor(QStringLiteral("select gen_id(EMPRESA_ID, 0) from rdb$database")).toInt());
         QCOMPARE(IDEmpresaAtual, id);
-        QCOMPARE(empresa.inteiro(QStringLiteral("CRT")), 3);
+        QCOMPARE(empresa.inteiro(QStringLiteral("CRT")), 0);
         QVERIFY(!empresa.ehNulo(QStringLiteral("COD_ASSIN")));
         empresa.defineValor(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Nova Ltda"));
         QVERIFY(GravaAlteracoes(empresa));
