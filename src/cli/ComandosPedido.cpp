@@ -6,6 +6,7 @@
 #include "Dialogos.h"
 #include "DialogosLinhaComando.h"
 #include "Gravacao.h"
+#include "GuardaTransacao.h"
 #include "Sessao.h"
 
 #include <QJsonArray>
@@ -322,9 +323,9 @@ public:
         const int id = m.pedido(arg.posicionais[0]);
         if (!m->CalcularTributoPedido(id, cst, cfop))
             throw Recusa(QStringLiteral("Os tributos do pedido %1 não foram recalculados.").arg(id));
-        r.linha(QStringLiteral("ICMS %1 ST %2 PIS %3 COFINS %4")
-                    .arg(dinheiro(m->RetornaTotalValICMS(id)), dinheiro(0), dinheiro(m->RetornaTotalValPIS(id)),
-                         dinheiro(m->RetornaTotalValCOFINS(id))));
+        r.linha(QStringLiteral("ICMS %1 PIS %2 COFINS %3 FCP %4")
+                    .arg(dinheiro(m->RetornaTotalValICMS(id)), dinheiro(m->RetornaTotalValPIS(id)),
+                         dinheiro(m->RetornaTotalValCOFINS(id)), dinheiro(m->RetornaTotalValFCP(id))));
     }
 };
 
@@ -441,6 +442,38 @@ public:
     }
 };
 
+// The company's tax regime: Simples Nacional (CRT 0) turns a sale's situation 00 into 041.
+class EmpresaRegime final : public Comando {
+public:
+    QStringList palavras() const override { return {QStringLiteral("empresa"), QStringLiteral("regime")}; }
+    QString argumentos() const override { return QStringLiteral("simples|normal [--zera-pis-cofins]"); }
+    QString descricao() const override
+    {
+        return QStringLiteral("define o regime tributário da empresa (CRT 0 no Simples Nacional, 3 no normal)");
+    }
+    void executa(Sessao& s, const QStringList& a, Resultado& r) override
+    {
+        const QString uso = QStringLiteral("uso: caixa empresa regime ") + argumentos();
+        const Argumentos arg(a, {}, {QStringLiteral("--zera-pis-cofins")}, uso);
+        if (arg.posicionais.size() != 1
+            || (arg.posicionais[0] != QLatin1String("simples") && arg.posicionais[0] != QLatin1String("normal")))
+            throw ErroUso(uso);
+        if (!s.dados)
+            throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
+        const bool simples = arg.posicionais[0] == QLatin1String("simples");
+        const bool zera = simples && arg.chaves.contains(QStringLiteral("--zera-pis-cofins"));
+        GuardaTransacao t(*s.dados);
+        s.dados->executa(QStringLiteral("update empresa set crt = :pCRT where id = :pID"),
+                         {{QStringLiteral("pCRT"), simples ? 0 : 3}, {QStringLiteral("pID"), s.idEmpresa}})
+            .finish();
+        s.dados->executa(QStringLiteral("update config set ped_zera_pis_cofins_simples = :pZera where id_empresa = :pID"),
+                         {{QStringLiteral("pZera"), zera ? QStringLiteral("T") : QStringLiteral("F")}, {QStringLiteral("pID"), s.idEmpresa}})
+            .finish();
+        t.commit();
+        r.linha(simples ? QStringLiteral("Simples Nacional (CRT 0)") : QStringLiteral("regime normal (CRT 3)"));
+    }
+};
+
 } // namespace
 
 std::vector<std::unique_ptr<Comando>> ComandosDePedido()
@@ -458,5 +491,6 @@ std::vector<std::unique_ptr<Comando>> ComandosDePedido()
     v.push_back(std::make_unique<PedidoPasso>(PedidoPasso::Passo::Selar));
     v.push_back(std::make_unique<PedidoEstoque>());
     v.push_back(std::make_unique<PedidoMostrar>());
+    v.push_back(std::make_unique<EmpresaRegime>());
     return v;
 }

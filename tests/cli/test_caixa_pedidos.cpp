@@ -85,6 +85,22 @@ private slots:
         QVERIFY(texto.saida.contains(QStringLiteral("item 2 EAN13: 7898357001060")));
     }
 
+    // Under Simples Nacional a sale of situation 00 goes out as 041 with no ICMS.
+    void regimeSimples()
+    {
+        QCOMPARE(ok({"empresa", "regime", "simples"}), QStringLiteral("Simples Nacional (CRT 0)"));
+        const QString pedido = ok({"pedido", "novo"});
+        QVERIFY(ok({"pedido", "item", pedido, "109", "1"}) != QStringLiteral("<falhou>"));
+        QJsonObject item = mostra(pedido).value("itens").toArray()[0].toObject();
+        QCOMPARE(item.value("CST").toString(), QStringLiteral("041"));
+        QCOMPARE(item.value("VALOR_ICMS").toDouble(), 0.0);
+        QCOMPARE(ok({"empresa", "regime", "normal"}), QStringLiteral("regime normal (CRT 3)"));
+        QVERIFY(ok({"pedido", "item", pedido, "109", "1"}) != QStringLiteral("<falhou>"));
+        item = mostra(pedido).value("itens").toArray()[1].toObject();
+        QCOMPARE(item.value("CST").toString(), QStringLiteral("000"));
+        QCOMPARE(item.value("VALOR_ICMS").toDouble(), 10.60);
+    }
+
     void preVendaEAtacado()
     {
         const QString pedido = ok({"pedido", "novo", "--classificacao", "2"});
