@@ -3,11 +3,14 @@
 #include <QJsonDocument>
 
 std::vector<std::unique_ptr<Comando>> ComandosDeComanda();
+std::vector<std::unique_ptr<Comando>> ComandosDePromocoes();
 
 std::vector<std::unique_ptr<Comando>> Comandos()
 {
     // Each subject adds its own list here.
-    return ComandosDeComanda();
+    auto c = ComandosDeComanda();
+    for (auto& x : ComandosDePromocoes()) c.push_back(std::move(x));
+    return c;
 }
 
 void Resultado::escreve(QTextStream& saida) const
