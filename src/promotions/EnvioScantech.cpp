@@ -72,6 +72,10 @@ QString ServicoScantech::RecursoPromocoes() const
 
 bool ServicoScantech::tenta(Endpoint e, const QString& base, const QStringList& memo)
 {
+    // An address the station does not use is never accepted, and the last real answer stays
+    // the one the messages quote.
+    if (base.trimmed().isEmpty())
+        return false;
     PedidoScantech p;
     p.metodo = "POST";
     p.base = base;
