@@ -187,7 +187,7 @@ inline QString logs(const QString& pasta)
     while (it.hasNext()) {
         QFile f(it.next());
         if (f.open(QIODevice::ReadOnly))
-            t += QString::fromUtf8(f.readAll());
+            t += QString::fromLatin1(f.readAll());   // the dated logs are written in the ANSI code page
     }
     return t;
 }
