@@ -180,7 +180,7 @@ int main(int argc, char** argv)
             r["segmentos"] = {m[1].str(), m[2].str()};
             r["endpoint"] = "promociones";
             status = o.statusPromociones;
-            corpo = status == 200 ? corpoPromocoes : "{\"mensaje\":\"error\"}";
+            corpo = status == 200 ? corpoPromocoes : "Internal Server Error";
         }
         if (!autenticado) {
             status = 401;
@@ -199,6 +199,12 @@ int main(int argc, char** argv)
         res.status = status;
         res.set_content(corpo, status == 401 ? "text/plain" : "application/json");
     };
+    // Answers go uncompressed: compressing a large answer takes the library seconds, and the
+    // time an answer takes is the test's to choose (--atraso).
+    servidor.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     servidor.Get(".*", atende);
     servidor.Post(".*", atende);
 
