@@ -5,6 +5,8 @@
 #include "uLibrary.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QList>
 #include <QSqlQuery>
 #include <cmath>
@@ -68,32 +70,48 @@ public:
     ResultadoPromocoes executa()
     {
         GuardaTransacao t(m_c);
-        const QList<Promocao> promocoes = lePromocoes();
-        if (!promocoes.isEmpty()) {
-            // Quantities by bar code and the "some quantity above 1" test see every item,
-            // cancelled ones included.
-            QHash<QString, double> quantidades;
-            bool quantMaior = false;
-            for (const Item& i : leItens(false)) {
-                quantidades[m_ean.value(i.id)] += i.quantidade;
-                quantMaior = quantMaior || i.quantidade > 1;
-            }
-            for (const Promocao& p : promocoes)
-                aplica(p, quantidades, quantMaior);
+        // Quantities by bar code and the "some quantity above 1" test see every item,
+        // cancelled ones included.
+        QHash<QString, double> quantidades;
+        bool quantMaior = false;
+        for (const Item& i : leItens(false)) {
+            quantidades[m_ean.value(i.id)] += i.quantidade;
+            quantMaior = quantMaior || i.quantidade > 1;
         }
+        for (const Promocao& p : lePromocoes(quantidades.keys()))
+            aplica(p, quantidades, quantMaior);
         t.commit();
         return m_r;
     }
 
 private:
-    QList<Promocao> lePromocoes()
+    // The accepted promotions in force that have a condition product in the order, in the
+    // order of their ID; the others cannot give a discount to it (S would be 0). Found from the
+    // order's bar codes, so the cost follows the order's size rather than the promotions stored.
+    QList<Promocao> lePromocoes(const QList<QString>& eans)
     {
+        QSet<int> candidatas;
+        for (const QString& ean : eans)
+            for (const QString& codigo : codigosDoEan(ean)) {
+                QSqlQuery& q = m_c.executa(QStringLiteral("select c.id_sca_promocoes from sca_det_cond_itens c\n"
+                                                          "where c.cod_barra = :pCodBarra"),
+                                           {{QStringLiteral("pCodBarra"), codigo}});
+                while (q.next())
+                    candidatas.insert(q.value(0).toInt());
+                q.finish();
+            }
+        QList<int> ids(candidatas.cbegin(), candidatas.cend());
+        std::sort(ids.begin(), ids.end());
         QList<Promocao> lista;
-        QHash<int, int> posicao;
-        QSqlQuery& q = m_c.executa(QStringLiteral("select p.id, p.tipo, p.limite_promo, p.paga, p.preco, p.desconto\n"
-                                                  "from sca_promocoes p\nwhere ")
-                                   + kEmVigor + QStringLiteral("\nand p.situacao = 1\norder by p.id"));
-        while (q.next()) {
+        for (const int id : std::as_const(ids)) {
+            QSqlQuery& q = m_c.executa(QStringLiteral("select p.id, p.tipo, p.limite_promo, p.paga, p.preco, p.desconto\n"
+                                                      "from sca_promocoes p\nwhere p.id = :pID\nand ")
+                                           + kEmVigor + QStringLiteral("\nand p.situacao = 1"),
+                                       {{QStringLiteral("pID"), id}});
+            if (!q.next()) {
+                q.finish();
+                continue;
+            }
             Promocao p;
             p.id = q.value(0).toInt();
             p.tipo = q.value(1).isNull() ? -1 : q.value(1).toInt();
@@ -101,23 +119,32 @@ private:
             p.paga = q.value(3).toInt();
             p.preco = q.value(4).toDouble();
             p.desconto = q.value(5).toDouble();
-            posicao.insert(p.id, lista.size());
+            q.finish();
+            QSqlQuery& c = m_c.executa(QStringLiteral("select c.cod_barra, c.quantidade from sca_det_cond_itens c\n"
+                                                      "where c.id_sca_promocoes = :pID\norder by c.id"),
+                                       {{QStringLiteral("pID"), id}});
+            while (c.next())
+                p.condicoes.append({c.value(0).toString(), c.value(1).toInt()});
+            c.finish();
             lista.append(p);
         }
-        q.finish();
-        if (lista.isEmpty())
-            return lista;
-        QSqlQuery& c = m_c.executa(QStringLiteral("select c.id_sca_promocoes, c.cod_barra, c.quantidade\n"
-                                                  "from sca_det_cond_itens c\n"
-                                                  "join sca_promocoes p on p.id = c.id_sca_promocoes\nwhere ")
-                                   + kEmVigor + QStringLiteral("\nand p.situacao = 1\norder by c.id_sca_promocoes, c.id"));
-        while (c.next()) {
-            const auto it = posicao.constFind(c.value(0).toInt());
-            if (it != posicao.constEnd())
-                lista[*it].condicoes.append({c.value(1).toString(), c.value(2).toInt()});
-        }
-        c.finish();
         return lista;
+    }
+
+    // The condition bar codes that, zero-filled to 13 characters, give `ean`: the code itself
+    // and, for a 13-character code, the same without each of its leading zeros.
+    static QStringList codigosDoEan(const QString& ean)
+    {
+        QStringList r;
+        if (ean.size() > 13)
+            r << ean;
+        else if (ean.size() == 13)
+            for (int i = 0; i < 13; ++i) {
+                r << ean.mid(i);
+                if (ean[i] != u'0')
+                    break;
+            }
+        return r;
     }
 
     // The order's items; `soVivos` leaves cancelled items out.
