@@ -173,6 +173,36 @@ private slots:
         QVERIFY(logs(m_estacao->arquivo(QStringLiteral("log"))).isEmpty());
     }
 
+    // A failure while building or sending ends the report: logged, or shown when failures are.
+    void falhaAoMontar_data()
+    {
+        QTest::addColumn<bool>("exibe");
+        QTest::newRow("registrada") << false;
+        QTest::newRow("mostrada") << true;
+    }
+    void falhaAoMontar()
+    {
+        QFETCH(bool, exibe);
+        Simulador* sim;
+        m_svc->Config.sSCAURL1 = endereco(Endereco::Aceita, &sim);
+        const int id = venda();
+        m_con->executa(QStringLiteral("update pedido set numero_doc = '12A' where id = :pID"), {{QStringLiteral("pID"), id}});
+        ExibeMensagens = exibe;
+        DialogosRoteirizados dialogos;
+        QStringList memo;
+        QVERIFY(!m_svc->EnviaTextoVendaScanTech(id, memo));
+        QVERIFY(sim->pedidos().isEmpty());
+        const QString log = logs(m_estacao->arquivo(QStringLiteral("log")));
+        if (exibe) {
+            QCOMPARE(dialogos.textos().size(), 1);
+            QVERIFY(dialogos.textos()[0].startsWith(QStringLiteral("Erro: ")));
+            QVERIFY(log.isEmpty());
+        } else {
+            QVERIFY(dialogos.textos().isEmpty());
+            QVERIFY2(log.contains(QStringLiteral("Rotina: Sistema")) && log.contains(QStringLiteral("Erro: ")), qPrintable(log));
+        }
+    }
+
     void contingenciaNaoEnviada()
     {
         Simulador* sim;
