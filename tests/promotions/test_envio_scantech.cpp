@@ -203,6 +203,28 @@ private slots:
         }
     }
 
+    void prazoDaEstacao_data()
+    {
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("sem arquivo") << QByteArray() << 15000;
+        QTest::newRow("sem a chave") << QByteArray("[PAFECF]\r\nCAIXA=001\r\n") << 15000;
+        QTest::newRow("30 segundos") << QByteArray("[SCANTECH]\r\nTEMPOLIMITE=30\r\n") << 30000;
+        QTest::newRow("zero") << QByteArray("[SCANTECH]\r\nTEMPOLIMITE=0\r\n") << 15000;
+        QTest::newRow("texto") << QByteArray("[SCANTECH]\r\nTEMPOLIMITE=muito\r\n") << 15000;
+    }
+    void prazoDaEstacao()
+    {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(int, ms);
+        if (!arquivo.isEmpty()) {
+            QFile f(m_estacao->arquivo(QStringLiteral("ArqVerifica.ini")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(arquivo);
+        }
+        QCOMPARE(TempoLimiteScantechEstacao(), ms);
+    }
+
     void contingenciaNaoEnviada()
     {
         Simulador* sim;
