@@ -4,6 +4,7 @@
 #include "Conexao.h"
 #include "DadosMesas.h"
 #include "DadosPedidos.h"
+#include "PromocoesPedido.h"
 #include "FechamentoMesas.h"
 #include "Sessao.h"
 #include "TFuncoesPAF.h"
@@ -53,6 +54,7 @@ public:
             throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
         DadosPedidos pedidos;
         pedidos.config = CarregaConfigPedido(*s.dados, s.idEmpresa, s.estacao);
+        LigaPromocoes(pedidos);
         FechamentoMesas f(pedidos);
         QList<int> tabs;
         for (const QString& n : numeros) {

@@ -3,6 +3,7 @@
 #include "Comando.h"
 #include "Conexao.h"
 #include "DadosPedidos.h"
+#include "PromocoesPedido.h"
 #include "Dialogos.h"
 #include "DialogosLinhaComando.h"
 #include "Gravacao.h"
@@ -81,6 +82,7 @@ public:
         if (!s.dados)
             throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
         m_pedidos.config = CarregaConfigPedido(*s.dados, s.idEmpresa, s.estacao);
+        LigaPromocoes(m_pedidos);
     }
     DadosPedidos& operator*() { return m_pedidos; }
     DadosPedidos* operator->() { return &m_pedidos; }
