@@ -466,7 +466,7 @@ bool DadosPedidos::Dados_ProdComposto(int idProduto)
 {
     CdsProdutoComposto->fecha();
     CdsProdutoComposto->defineSql(QStringList{QStringLiteral("select * from produto_composto"),
-                                              QStringLiteral("where produto_composto.idproduto = :pID")});
+                                              QStringLiteral("where produto_composto.idprodprincipal = :pID")});
     CdsProdutoComposto->defineParametro(QStringLiteral("pID"), idProduto);
     CdsProdutoComposto->abre();
     return !CdsProdutoComposto->vazio();
