@@ -133,15 +133,38 @@ private slots:
         for (auto& p : caixas)
             QVERIFY(p->waitForBytesWritten(10000));
 
+        // A register that finds the stock row locked by the other waits in its locking read;
+        // the server shows such a wait as that statement still running. Seen at least once, it
+        // tells the two really sold at the same time.
+        int esperas = 0;
+        {
+            auto vigia = conectaServidor(banco);
+            const auto rodando = [&] {
+                for (auto& p : caixas)
+                    if (p->state() != QProcess::NotRunning)
+                        return true;
+                return false;
+            };
+            while (rodando()) {
+                esperas += vigia->valor(QStringLiteral("select count(*) from mon$statements s\n"
+                                                       "where s.mon$state = 1 and s.mon$attachment_id <> current_connection\n"
+                                                       "and s.mon$sql_text containing 'with lock'"))
+                               .toInt();
+                for (auto& p : caixas)
+                    p->waitForFinished(1);
+            }
+        }
         for (int i = 0; i < 2; ++i) {
             QProcess& p = *caixas[size_t(i)];
-            QVERIFY(p.waitForFinished(300000));
+            QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(300000));
             const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
             const QString erros = QString::fromLocal8Bit(p.readAllStandardError());
             QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
                      qPrintable(saida + u'\n' + erros + u'\n' + logs(pastaLog + QString::number(i))));
             QCOMPARE(saida, QStringLiteral("vendas %1 falhas 0").arg(vendas));
         }
+
+        QVERIFY2(esperas > 0, "os dois caixas nunca disputaram a mesma linha de estoque");
 
         const Estoque depois = estoque(*confere, baixado);
         const double total = 2.0 * vendas;
