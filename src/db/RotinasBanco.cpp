@@ -42,17 +42,26 @@ bool AtualizaEstoque(int idProduto, double quantidade)
 
 double VariaEstoque(int idProduto, double variacao)
 {
-    QSqlQuery& q = ConexaoRotinas().executa(QStringLiteral("update estoque set\n"
-                                                           "estoque.quantidade = coalesce(estoque.quantidade, 0) + :pVar\n"
-                                                           "where estoque.idproduto = :pIDProd\n"
-                                                           "and estoque.idempresa = :pIDEmpresa"),
-                                            {{QStringLiteral("pVar"), variacao},
-                                             {QStringLiteral("pIDProd"), idProduto},
-                                             {QStringLiteral("pIDEmpresa"), IDEmpresaAtual}});
-    const bool tinha = q.numRowsAffected() > 0;
-    q.finish();
-    // Our own change is visible to our transaction; another station's waits for our commit.
-    return tinha ? RetornaEstoque(idProduto) : variacao;
+    ConexaoBD& c = ConexaoRotinas();
+    const QVariantMap chave{{QStringLiteral("pIDProd"), idProduto}, {QStringLiteral("pIDEmpresa"), IDEmpresaAtual}};
+    // The row is locked first: a locking read that waited for another station goes on with that
+    // station's committed quantity, where an update that waited fails with an update conflict.
+    const QVariant atual = c.valor(QStringLiteral("select estoque.quantidade from estoque\n"
+                                                  "where estoque.idproduto = :pIDProd\n"
+                                                  "and estoque.idempresa = :pIDEmpresa\n"
+                                                  "with lock"),
+                                   chave);
+    if (!atual.isValid())
+        return variacao;
+    QVariantMap p = chave;
+    p.insert(QStringLiteral("pVar"), variacao);
+    c.executa(QStringLiteral("update estoque set\n"
+                             "estoque.quantidade = coalesce(estoque.quantidade, 0) + :pVar\n"
+                             "where estoque.idproduto = :pIDProd\n"
+                             "and estoque.idempresa = :pIDEmpresa"),
+              p)
+        .finish();
+    return (atual.isNull() ? 0.0 : atual.toDouble()) + variacao;
 }
 
 double RetornaEstoque(int idProduto)

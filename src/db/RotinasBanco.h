@@ -16,10 +16,10 @@ ConexaoBD& ConexaoRotinas();
 
 // Sets the company's stock of the product to `quantidade`. True.
 bool AtualizaEstoque(int idProduto, double quantidade);
-// Adds `variacao` (negative takes out) to the company's stock of the product in one statement,
-// so two stations moving the same product never lose each other's change. Returns the new
-// quantity; when the company has no stock row for the product, none is made and the result is
-// what the row would hold starting from 0.
+// Adds `variacao` (negative takes out) to the company's stock of the product: the row locked,
+// then changed relative to what is stored, so two stations moving the same product never lose
+// each other's change nor fail on it. Returns the new quantity; when the company has no stock
+// row for the product, none is made and the result is what the row would hold starting from 0.
 double VariaEstoque(int idProduto, double variacao);
 // The company's stock of the product; 0 without a row.
 double RetornaEstoque(int idProduto);

@@ -9,6 +9,7 @@
 #include "uLibrary.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -49,33 +50,38 @@ bool DadosPedidos::Movimenta_Estoque(int tipoMov, ConjuntoDados& itens)
     ConexaoBD& c = *gConexaoDados;
     const double sinal = tipoMov == 0 ? -1.0 : 1.0;
     try {
-        // What moves is worked out first (reads), then written in one transaction.
-        QVector<Movimento> movimentos;
-        for (itens.primeiro(); !itens.fim(); itens.proximo()) {
-            if (itens.texto(QStringLiteral("CANCELADO")).trimmed() != QLatin1String("N"))
-                continue;
-            const int idProduto = itens.inteiro(QStringLiteral("IDPRODUTO"));
-            const double qtd = itens.real(QStringLiteral("QUANTIDADE"));
-            QSqlQuery& q = c.executa(QStringLiteral("select produtos.controlar_estoque, produtos.tipoprod from produtos\n"
-                                                    "where produtos.id = :pID"),
-                                     {{QStringLiteral("pID"), idProduto}});
-            const bool achou = q.next();
-            const bool controla = achou && q.value(0).toString().trimmed() == QLatin1String("S");
-            const bool composto = achou && q.value(1).toInt() == 1;
-            q.finish();
-            if (!controla)
-                continue;
-            if (composto && Dados_ProdComposto(idProduto)) {
-                for (CdsProdutoComposto->primeiro(); !CdsProdutoComposto->fim(); CdsProdutoComposto->proximo())
-                    movimentos.push_back({CdsProdutoComposto->inteiro(QStringLiteral("ID_PRODUTO")),
-                                          sinal * CdsProdutoComposto->real(QStringLiteral("QUANTIDADE")) * qtd});
-            }
-            if (!composto || config.controlarEstComp != QLatin1String("N"))
-                movimentos.push_back({idProduto, sinal * qtd});
-        }
         const QDateTime data = DataAtual();
         const QDateTime hora = HoraAtual();
+        // Reads and writes in one transaction: a statement outside one is a transaction of its
+        // own, and each costs a synchronous write on the server.
         EmTransacao(c, [&](GuardaTransacao& t) {
+            // What moves is worked out first, then written.
+            QVector<Movimento> movimentos;
+            for (itens.primeiro(); !itens.fim(); itens.proximo()) {
+                if (itens.texto(QStringLiteral("CANCELADO")).trimmed() != QLatin1String("N"))
+                    continue;
+                const int idProduto = itens.inteiro(QStringLiteral("IDPRODUTO"));
+                const double qtd = itens.real(QStringLiteral("QUANTIDADE"));
+                QSqlQuery& q = c.executa(QStringLiteral("select produtos.controlar_estoque, produtos.tipoprod from produtos\n"
+                                                        "where produtos.id = :pID"),
+                                         {{QStringLiteral("pID"), idProduto}});
+                const bool achou = q.next();
+                const bool controla = achou && q.value(0).toString().trimmed() == QLatin1String("S");
+                const bool composto = achou && q.value(1).toInt() == 1;
+                q.finish();
+                if (!controla)
+                    continue;
+                if (composto && Dados_ProdComposto(idProduto)) {
+                    for (CdsProdutoComposto->primeiro(); !CdsProdutoComposto->fim(); CdsProdutoComposto->proximo())
+                        movimentos.push_back({CdsProdutoComposto->inteiro(QStringLiteral("ID_PRODUTO")),
+                                              sinal * CdsProdutoComposto->real(QStringLiteral("QUANTIDADE")) * qtd});
+                }
+                if (!composto || config.controlarEstComp != QLatin1String("N"))
+                    movimentos.push_back({idProduto, sinal * qtd});
+            }
+            // Rows locked in one order on every station: two sales never wait for each other.
+            std::stable_sort(movimentos.begin(), movimentos.end(),
+                             [](const Movimento& a, const Movimento& b) { return a.idProduto < b.idProduto; });
             for (const Movimento& m : movimentos)
                 move(c, m, data, hora);
             QSqlQuery& d = c.executa(QStringLiteral("update dados_tecnicos set\n"
