@@ -6,6 +6,7 @@
 #include "Dialogos.h"
 #include "Globais.h"
 #include "Gravacao.h"
+#include "GuardaTransacao.h"
 #include "Numeracao.h"
 #include "RotinasBanco.h"
 #include "Tributos.h"
@@ -593,6 +594,12 @@ bool DadosPedidos::InsereItemCupom(double preco, double desconto, double acresci
             Dados_PedidoItens(CdsPedidos->inteiro(QStringLiteral("ID")));
         if (CdsPedidoItens->estado() != ConjuntoDados::Estado::Navegacao)
             CdsPedidoItens->cancela();
+        // The identifier, the rule's reads and the row in one transaction: one commit per item
+        // (each commit waits for the disk).
+        ConexaoBD* con = CdsPedidoItens->conexao();
+        if (!con)
+            return false;
+        GuardaTransacao t(*con);
         CdsPedidoItens->insere();
         ConjuntoDados& i = *CdsPedidoItens;
         i.defineValor(QStringLiteral("IDPRODUTO"), CdsProdutos->valor(QStringLiteral("ID")));
@@ -607,6 +614,7 @@ bool DadosPedidos::InsereItemCupom(double preco, double desconto, double acresci
             CancelaAlteracoes(i);
             return false;
         }
+        t.commit();
         return true;
     } catch (...) {
         CancelaAlteracoes(*CdsPedidoItens);
