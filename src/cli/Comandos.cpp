@@ -3,11 +3,15 @@
 #include <QJsonDocument>
 
 std::vector<std::unique_ptr<Comando>> ComandosDeComanda();
+std::vector<std::unique_ptr<Comando>> ComandosDeTef();
 
 std::vector<std::unique_ptr<Comando>> Comandos()
 {
     // Each subject adds its own list here.
-    return ComandosDeComanda();
+    auto c = ComandosDeComanda();
+    for (auto& t : ComandosDeTef())
+        c.push_back(std::move(t));
+    return c;
 }
 
 void Resultado::escreve(QTextStream& saida) const
