@@ -53,7 +53,7 @@ int numero(const QString& texto, const QString& nome, int minimo, int maximo)
     bool ok = false;
     const int v = texto.trimmed().toInt(&ok);
     if (!ok || v < minimo || v > maximo)
-        throw ErroUso(QStringLiteral("%1 deve ser um número de %2 a %3: \"%4\"").arg(nome).arg(minimo).arg(maximo).arg(texto));
+        throw Recusa(QStringLiteral("%1 deve ser um número de %2 a %3: \"%4\"").arg(nome).arg(minimo).arg(maximo).arg(texto));
     return v;
 }
 
@@ -62,7 +62,7 @@ QString digitos(const QString& texto, const QString& nome)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty() || t.size() > 12 || SomenteNumeros(t) != t)
-        throw ErroUso(QStringLiteral("%1 deve ter só algarismos (até 12): \"%2\"").arg(nome, texto));
+        throw Recusa(QStringLiteral("%1 deve ter só algarismos (até 12): \"%2\"").arg(nome, texto));
     return t;
 }
 
@@ -70,7 +70,7 @@ QString digitos(const QString& texto, const QString& nome)
 QString umaLinha(const QString& texto, const QString& nome)
 {
     if (texto.contains(u'\r') || texto.contains(u'\n'))
-        throw ErroUso(QStringLiteral("%1 não pode ter quebra de linha").arg(nome));
+        throw Recusa(QStringLiteral("%1 não pode ter quebra de linha").arg(nome));
     return texto;
 }
 
@@ -185,7 +185,7 @@ public:
             throw ErroUso(uso);
         const QString valor = digitos(a.posicionais[0], QStringLiteral("VALOR_EM_CENTAVOS"));
         if (valor.toLongLong() <= 0)
-            throw ErroUso(QStringLiteral("VALOR_EM_CENTAVOS deve ser maior que zero"));
+            throw Recusa(QStringLiteral("VALOR_EM_CENTAVOS deve ser maior que zero"));
         TFuncoesPAF& p = estacao(s);
         const int k = cartao(a, p);
         p.gValor = valor;

@@ -113,7 +113,9 @@ bool TFuncoesPAF::NaoConfirmaTransacao(int controle, const QString& arquivo, boo
             case 0: gTransacao = l.valor; break;
             case 3: gValor = l.valor; break;
             case 10:
-                gNomeRede = l.valor;
+                // Other indexes of field 010 (the card's BIN) are not the network.
+                if (l.indice == 0)
+                    gNomeRede = l.valor;
                 linhas += l.texto + QStringLiteral("\r\n");
                 break;
             case 12:
@@ -211,7 +213,7 @@ int TFuncoesPAF::RetornaNumeroBandeiraTEF(const QString& arquivo)
     bool achou = false;
     for (const QString& t : Linhas(texto)) {
         const Linha l = LeLinha(t);
-        if (l.campo == 10) {
+        if (l.campo == 10 && l.indice == 0) {
             rede = l.valor;
             achou = true;
         }
