@@ -79,6 +79,9 @@ TFuncoesPAF& estacao(Sessao& s)
 {
     TFuncoesPAF* p = TFuncoesPAF::CrieInstancia();
     p->LeArquivoINI();
+    if (!p->gTEF)
+        throw Recusa(QStringLiteral("Esta estação não tem TEF: ative \"Possui TEF\" ([TEF] TEF=1 em %1).")
+                         .arg(QDir::toNativeSeparators(TFuncoesPAF::ArquivoEstacao())));
     p->ArqTemp = ArquivoPrograma(QStringLiteral("INTPOS.001"));
     p->gPausaTEF = qMax(0, LeArquivoConexao().tefPausaMs());
     p->gNOME_APLICACAO = kAplicacao;
@@ -188,6 +191,12 @@ public:
             throw Recusa(QStringLiteral("VALOR_EM_CENTAVOS deve ser maior que zero"));
         TFuncoesPAF& p = estacao(s);
         const int k = cartao(a, p);
+        // A new approval would overwrite the local copy, and the earlier transaction would be neither
+        // confirmed nor undone.
+        if (QFileInfo::exists(QDir(tef::PastaLocal(p)).filePath(tef::NomeCopiaLocal(k))))
+            throw Recusa(QStringLiteral("O cartão %1 tem uma transação pendente: confirme-a, desfaça-a ou resolva as pendências "
+                                        "antes de outra venda.")
+                             .arg(k));
         p.gValor = valor;
         p.gNumeroCupom = digitos(a.valores.value(QStringLiteral("--cupom")), QStringLiteral("--cupom"));
         p.FuncaoVendaTEF(a.tem(QStringLiteral("--cheque")) ? 1 : 2);

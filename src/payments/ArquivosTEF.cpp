@@ -71,6 +71,28 @@ bool EsperaArquivo(const QString& pasta, const QString& nome, qint64 limiteMs, i
 
 QByteArray ParaArquivo(const QString& texto) { return ParaAnsi(texto); }
 
+bool GravaTemporaria(const QString& pastaReq, const QString& texto, QString* erro)
+{
+    QFile f(Arquivo(pastaReq, QStringLiteral("IntPos.tmp")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (erro)
+            *erro = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = ParaArquivo(texto);
+    const bool ok = f.write(bytes) == bytes.size();
+    if (!ok && erro)
+        *erro = f.errorString();
+    f.close();
+    return ok;
+}
+
+void Publica(const QString& pastaReq)
+{
+    Apaga(pastaReq, QStringLiteral("IntPos.001"));
+    QFile::rename(Arquivo(pastaReq, QStringLiteral("IntPos.tmp")), QDir(CaminhoLocal(pastaReq)).filePath(QStringLiteral("IntPos.001")));
+}
+
 QString DeArquivo(const QByteArray& bytes)
 {
 #ifdef Q_OS_WIN

@@ -20,6 +20,13 @@ void Espera(int ms);
 // Looks for the file every `passoMs` until it is there or `limiteMs` have gone by.
 bool EsperaArquivo(const QString& pasta, const QString& nome, qint64 limiteMs, int passoMs);
 
+// A request is written under "IntPos.tmp" and then moved to "IntPos.001", so that the manager
+// never reads half of one. False (with the reason) when it could not be written.
+bool GravaTemporaria(const QString& pastaReq, const QString& texto, QString* erro = nullptr);
+// The move; a request left there by a manager that never took it is replaced (the rename would
+// fail over it).
+void Publica(const QString& pastaReq);
+
 // Requests and answers are text in the workstation's ANSI code page.
 QByteArray ParaArquivo(const QString& texto);
 QString DeArquivo(const QByteArray& bytes);

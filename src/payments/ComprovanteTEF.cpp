@@ -47,6 +47,46 @@ bool RetomaComprovanteTEF(TFuncoesPAF& p, int controle)
     return true;
 }
 
+QList<PassoComprovanteTEF> PassosComprovanteTEF(const TFuncoesPAF& p, const QStringList& linhas, int copias, bool fiscal)
+{
+    QList<PassoComprovanteTEF> passos;
+    const auto linha = [&passos](const QString& texto) { passos.append({PassoComprovanteTEF::Tipo::Linha, texto}); };
+    // An empty line where the vias part; on the fiscal printer the operator tears off the first one there.
+    const auto corte = [&]() {
+        linha({});
+        if (fiscal)
+            passos.append({PassoComprovanteTEF::Tipo::Destaque, {}});
+    };
+    const bool corteNaVia = p.sTipoTef != 0 && !p.sTEFViaUnica && p.gLinhaCorte > 0;
+    for (int j = 1; j <= copias; ++j) {
+        int impressas = 0;   // 029 lines of this copy
+        if (fiscal && j == 2 && p.sTEFViaUnica && p.gImprimeCampo29)
+            corte();
+        for (const QString& t : linhas) {
+            if (corteNaVia && p.gLinhaCorte == impressas)
+                corte();
+            const Linha l = LeLinha(t);
+            switch (l.campo) {
+            case 29:
+                if (p.gImprimeCampo29) {
+                    ++impressas;
+                    linha(SemAspas(l.valor));
+                }
+                break;
+            case 711:
+            case 713:
+            case 715: linha(SemAspas(l.valor)); break;
+            case 714:
+                if (!p.sTEFViaUnica || !p.gImprimeCampo29)
+                    corte();
+                break;
+            default: break;
+            }
+        }
+    }
+    return passos;
+}
+
 bool TFuncoesPAF::ImprimeTransacaoTEFNFCe(int tipo, int copias, double valor, const QString& documento,
                                           const QString& formaPagamento, int controle)
 {
@@ -68,35 +108,11 @@ bool TFuncoesPAF::ImprimeTransacaoTEFNFCe(int tipo, int copias, double valor, co
         QString texto;
         if (!LeArquivo(imprime, texto))
             return false;
-        const QStringList linhas = Linhas(texto);
 
         const QString quebra = QStringLiteral("\r\n");
         QString recibo = QStringLiteral("Documento Vinculado") + quebra;
-        const bool corteNaVia = sTipoTef != 0 && !sTEFViaUnica && gLinhaCorte > 0;
-        for (int j = 1; j <= copias; ++j) {
-            int impressas = 0;   // 029 lines of this copy
-            for (const QString& t : linhas) {
-                if (corteNaVia && gLinhaCorte == impressas)
-                    recibo += quebra;
-                const Linha l = LeLinha(t);
-                switch (l.campo) {
-                case 29:
-                    if (gImprimeCampo29) {
-                        ++impressas;
-                        recibo += SemAspas(l.valor) + quebra;
-                    }
-                    break;
-                case 711:
-                case 713:
-                case 715: recibo += SemAspas(l.valor) + quebra; break;
-                case 714:
-                    if (!sTEFViaUnica || !gImprimeCampo29)
-                        recibo += quebra;
-                    break;
-                default: break;
-                }
-            }
-        }
+        for (const PassoComprovanteTEF& passo : PassosComprovanteTEF(*this, Linhas(texto), copias, false))
+            recibo += passo.texto + quebra;
         recibo += gModelImpTer != 0 ? QStringLiteral("\x1bi") : QStringLiteral("\x0c");
         return ImpressoraAtual && ImpressoraAtual(ParaArquivo(recibo));
     } catch (...) {

@@ -45,13 +45,13 @@ void GaranteGerenciador(TFuncoesPAF& p)
 // Sends the request and waits, within the station's bound, for the manager to take it.
 bool EnviaEEsperaStatus(TFuncoesPAF& p, const QString& texto)
 {
-    QFile f(Arquivo(p.gPathReqTEF, QStringLiteral("IntPos.tmp")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(ParaArquivo(texto));
-        f.close();
-        Apaga(p.gPathReqTEF, QStringLiteral("IntPos.001"));
-        QFile::rename(f.fileName(), QDir(CaminhoLocal(p.gPathReqTEF)).filePath(QStringLiteral("IntPos.001")));
+    QString erro;
+    if (!GravaTemporaria(p.gPathReqTEF, texto, &erro)) {
+        Erro(kTitulo, QStringLiteral("A requisição não pôde ser gravada em %1: %2")
+                          .arg(QDir::toNativeSeparators(CaminhoLocal(p.gPathReqTEF)), erro));
+        return false;
     }
+    Publica(p.gPathReqTEF);
     Espera(p.gPausaTEF);
     if (!EsperaArquivo(p.gPathRespTEF, kSts, qint64(p.gEsperaStatusTEF) * 1000, 1000)) {
         p.gTEFSemResposta = true;

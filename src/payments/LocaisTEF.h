@@ -13,7 +13,8 @@ QString PastaLocal(const TFuncoesPAF& p);
 QString NomeCopiaLocal(int controle);
 // A new request identifier: the time of day as "hhmmss".
 QString NovoIdentificador();
-// The whole file as text, or nothing when it is missing, unreadable or larger than `limite`.
+// The whole file as text; false (with the reason) when it is missing, unreadable or larger than an
+// answer can be (TamanhoMaximoResposta).
 bool LeArquivo(const QString& caminho, QString& texto, QString* erro = nullptr);
 // `valor` divided by 100 with two decimals and the workstation's decimal separator, no grouping.
 QString Centavos(double valor);

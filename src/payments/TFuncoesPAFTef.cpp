@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <climits>
 #include <stdexcept>
@@ -24,11 +23,10 @@ namespace {
 const QString kSts = QStringLiteral("INTPOS.STS");
 const QString kResposta = QStringLiteral("INTPOS.001");
 const QString kRequisicao = QStringLiteral("IntPos.001");
-const QString kTemporario = QStringLiteral("IntPos.tmp");
 const QString kTitulo = QStringLiteral("Atenção");
 
-// A client folder with the sub-folder `nome` and a backslash; the separator between them is added
-// when the setting lacks one.
+// The client folder followed by `nome`; the separator between them is added when the setting
+// lacks one.
 QString Subpasta(const QString& cliente, const QString& nome)
 {
     QString c = cliente;
@@ -37,7 +35,7 @@ QString Subpasta(const QString& cliente, const QString& nome)
     return c + nome;
 }
 
-// Writes the request under `nome` of the request folder; false (with the reason) when it could not.
+// Writes a request under `nome` of the request folder; false (with the reason) when it could not.
 bool Grava(const QString& pasta, const QString& nome, const QString& texto, QString* erro)
 {
     QFile f(Arquivo(pasta, nome));
@@ -48,18 +46,10 @@ bool Grava(const QString& pasta, const QString& nome, const QString& texto, QStr
     }
     const QByteArray bytes = ParaArquivo(texto);
     const bool ok = f.write(bytes) == bytes.size();
-    f.close();
     if (!ok && erro)
         *erro = f.errorString();
+    f.close();
     return ok;
-}
-
-// Puts the written request under its final name; a request left there by a manager that never
-// took it is replaced (the rename would fail over it).
-void Publica(const QString& pasta)
-{
-    Apaga(pasta, kRequisicao);
-    QFile::rename(Arquivo(pasta, kTemporario), QDir(CaminhoLocal(pasta)).filePath(kRequisicao));
 }
 
 class ErroResposta : public std::runtime_error {
@@ -198,7 +188,7 @@ bool TFuncoesPAF::VerificaGerenciadorPadrao()
     gIdentifica = NovoIdentificador();
     const QString texto = Requisicao().campo(0, 0, QStringLiteral("ATV")).campo(1, 0, gIdentifica).fecha().texto();
     QString erro;
-    if (!Grava(gPathReqTEF, kTemporario, texto, &erro) && !QFileInfo(CaminhoLocal(gPathReqTEF)).isDir())
+    if (!GravaTemporaria(gPathReqTEF, texto, &erro) && !QFileInfo(CaminhoLocal(gPathReqTEF)).isDir())
         Aviso(kTitulo, QStringLiteral("Não foi localizado sistema Client do PAF. Não será possivel efetuar recarga."));
     Apaga(gPathRespTEF, kSts);
     Publica(gPathReqTEF);
@@ -219,7 +209,7 @@ namespace {
 void Envia(TFuncoesPAF& p, const QString& texto)
 {
     QString erro;
-    if (!Grava(p.gPathReqTEF, kTemporario, texto, &erro)) {
+    if (!GravaTemporaria(p.gPathReqTEF, texto, &erro)) {
         Erro(kTitulo, QStringLiteral("A requisição não pôde ser gravada em %1: %2")
                           .arg(QDir::toNativeSeparators(CaminhoLocal(p.gPathReqTEF)), erro));
         return;

@@ -134,6 +134,15 @@ private slots:
         QVERIFY(Le(m_e->req(QStringLiteral("IntPos.001"))).contains("003-000 = 990\r\n"));
     }
 
+    // The manager check with no client folder tells so, and answers false after its seven looks.
+    void gerenciadorSemPasta()
+    {
+        QVERIFY(QDir(m_e->cliente() + QStringLiteral("/Req")).removeRecursively());
+        QVERIFY(!m_e->p.VerificaGerenciadorPadrao());
+        QCOMPARE(m_caixas->textos(),
+                 QStringList{QStringLiteral("Não foi localizado sistema Client do PAF. Não será possivel efetuar recarga.")});
+    }
+
     void respostas_data()
     {
         QTest::addColumn<int>("tipoTef");
@@ -445,6 +454,37 @@ private slots:
         QCOMPARE(trabalhos.size(), 1);
         QCOMPARE(trabalhos[0], esperado);
         QCOMPARE(Le(m_e->arquivo(QStringLiteral("IMPRIME.000"))), Le(m_e->arquivo(QStringLiteral("INTPOS1.001"))));
+    }
+
+    // On the fiscal printer the operator is asked to tear off the first via where the vias part.
+    void passosFiscais_data()
+    {
+        QTest::addColumn<int>("tipoTef");
+        QTest::addColumn<int>("copias");
+        QTest::addColumn<bool>("viaUnica");
+        QTest::addColumn<int>("linhaCorte");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("via única em duas cópias") << 0 << 2 << true << 0 << "A|Bq|X|Y||D|A|Bq|X|Y";
+        QTest::newRow("714 sem via única") << 0 << 1 << false << 0 << "A|Bq|X||D|Y";
+        QTest::newRow("dedicado com linha de corte") << 1 << 1 << false << 1 << "A||D|Bq|X||D|Y";
+    }
+    void passosFiscais()
+    {
+        QFETCH(int, tipoTef);
+        QFETCH(int, copias);
+        QFETCH(bool, viaUnica);
+        QFETCH(int, linhaCorte);
+        QFETCH(QString, esperado);
+        TFuncoesPAF& p = m_e->p;
+        p.sTipoTef = tipoTef;
+        p.sTEFViaUnica = viaUnica;
+        p.gImprimeCampo29 = true;
+        p.gLinhaCorte = linhaCorte;
+        const QStringList linhas{"029-001 = \"A\"", "029-002 = \"B\"q\"", "711-000 = \"X\"", "714-000 = 1", "715-000 = Y"};
+        QStringList passos;
+        for (const PassoComprovanteTEF& s : PassosComprovanteTEF(p, linhas, copias, true))
+            passos << (s.tipo == PassoComprovanteTEF::Tipo::Destaque ? QStringLiteral("D") : s.texto);
+        QCOMPARE(passos.join(u'|'), esperado);
     }
 
     void comprovanteSemCopiaLocal()

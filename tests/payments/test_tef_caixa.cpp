@@ -120,6 +120,11 @@ private slots:
         QVERIFY(crt.contains("002-000 = 123\r\n003-000 = 1550\r\n004-000 = 0\r\n701-000 = Controle de Mesas v"));
         QVERIFY(QFile::exists(m_estacao->arquivo(QStringLiteral("INTPOS1.001"))));
 
+        // The card has a transaction waiting for its confirmation: no second sale on it.
+        t = caixa({QStringLiteral("venda"), QStringLiteral("100"), QStringLiteral("--cupom"), QStringLiteral("124")});
+        QCOMPARE(t.status, 1);
+        QVERIFY2(t.erro.contains(QStringLiteral("O cartão 1 tem uma transação pendente")), qPrintable(t.erro));
+
         const QString arquivo = m_estacao->arquivo(QStringLiteral("comprovante.prn"));
         t = caixa({QStringLiteral("comprovante"), QStringLiteral("--cartao"), QStringLiteral("1"), QStringLiteral("--copias"),
                    QStringLiteral("2"), QStringLiteral("--saida"), arquivo});
@@ -197,6 +202,18 @@ private slots:
         QVERIFY(t.saida.contains(QStringLiteral("Aprovada: sim\n")));
         QCOMPARE(operacoes(), QStringList{operacao});
         QVERIFY2(ultimaRequisicao().contains(linhas), ultimaRequisicao().constData());
+    }
+
+    void estacaoSemTef()
+    {
+        QFile estacao(m_estacao->arquivo(QStringLiteral("ArqVerifica.ini")));
+        QVERIFY(estacao.open(QIODevice::WriteOnly));
+        estacao.write("[TEF]\r\nTEF=0\r\n");
+        estacao.close();
+        const Execucao t = caixa({QStringLiteral("venda"), QStringLiteral("100"), QStringLiteral("--cupom"), QStringLiteral("1")});
+        QCOMPARE(t.status, 1);
+        QVERIFY2(t.erro.contains(QStringLiteral("Esta estação não tem TEF")), qPrintable(t.erro));
+        QVERIFY(QDir(cliente() + QStringLiteral("/Req")).isEmpty());
     }
 
     void entradasRecusadas_data()

@@ -93,6 +93,7 @@ private slots:
 
         QVERIFY(m_e->p.ConfirmaTransacao(1, {}));
         QCOMPARE(m_e->operacoes(), (QStringList{"CRT", "ATV", "CNF"}));
+        QCOMPARE(m_e->requisicoes()[1], QByteArray("000-000 = ATV\r\n001-000 = 143005\r\n999-999 = 0\r\n"));
         QCOMPARE(m_e->requisicoes().last(),
                  QByteArray("000-000 = CNF\r\n001-000 = 143005\r\n002-000 = 123\r\n010-000 = CIELO\r\n010-004 = 411111\r\n"
                             "012-000 = 5000\r\n027-000 = FIN5000\r\n999-999 = 0"));
