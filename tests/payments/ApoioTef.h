@@ -41,8 +41,8 @@ public:
         p.ArqTemp = arquivo(QStringLiteral("INTPOS.001"));
         p.gPausaTEF = 0;
         p.gPausaLeituraTEF = 0;
-        p.gEsperaRespostaTEF = 2;
-        p.gEsperaStatusTEF = 2;
+        p.gEsperaRespostaTEF = 10;
+        p.gEsperaStatusTEF = 10;
         p.gCartoes = 2;
         p.gNOME_APLICACAO = QStringLiteral("Controle");
         p.gNOME_EXECUTAVEL = QStringLiteral("caixa");

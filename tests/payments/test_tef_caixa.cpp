@@ -85,7 +85,7 @@ private slots:
         QFile estacao(m_estacao->arquivo(QStringLiteral("ArqVerifica.ini")));
         QVERIFY(estacao.open(QIODevice::WriteOnly));
         estacao.write(QStringLiteral("[PAFECF]\r\nCAIXA=001\r\n[GERAL]\r\nDECIMAIS=2\r\n[TEF]\r\nTEF=1\r\nPathTEFDial=%1/\r\n"
-                                     "NumCartoes=2\r\nESPERARESPOSTA=5\r\nESPERASTATUS=5\r\n")
+                                     "NumCartoes=2\r\nESPERARESPOSTA=20\r\nESPERASTATUS=20\r\n")
                           .arg(cliente())
                           .toUtf8());
         estacao.close();

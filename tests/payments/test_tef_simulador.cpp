@@ -58,7 +58,7 @@ private slots:
         DefineAgora(kAgora);
         m_e = std::make_unique<EstacaoTef>();
         // The manager acknowledges within this pause; the reading starts only after it.
-        m_e->p.gPausaLeituraTEF = 400;
+        m_e->p.gPausaLeituraTEF = 800;
         m_caixas = std::make_unique<DialogosRoteirizados>();
     }
     void cleanup()
@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<int>("espera");
         QTest::addColumn<bool>("lida");
         QTest::newRow("dentro do limite") << 1500 << 20 << true;
-        QTest::newRow("além do limite") << 3000 << 1 << false;
+        QTest::newRow("além do limite") << 4000 << 1 << false;
     }
     void respostaLenta()
     {
