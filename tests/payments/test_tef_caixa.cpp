@@ -2,6 +2,8 @@
 // simulator as a process on the station's client folder, exit statuses and what is printed.
 #include "EstacaoTeste.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -147,6 +149,26 @@ private slots:
         t = caixa({QStringLiteral("pendencias")});
         QVERIFY2(t.status == 0, qPrintable(t.erro));
         QCOMPARE(operacoes().size(), 4);
+    }
+
+    void vendaDesfeita()
+    {
+        iniciaSimulador({QStringLiteral("--nsu"), QStringLiteral("3131")});
+        Execucao t = caixa({QStringLiteral("--json"), QStringLiteral("venda"), QStringLiteral("2500"), QStringLiteral("--cupom"),
+                            QStringLiteral("77"), QStringLiteral("--cartao"), QStringLiteral("2")});
+        QVERIFY2(t.status == 0, qPrintable(t.erro));
+        const QJsonObject o = QJsonDocument::fromJson(t.saida.toUtf8()).object();
+        QVERIFY(o.value(QStringLiteral("aprovada")).toBool());
+        QCOMPARE(o.value(QStringLiteral("nsu")).toString(), QStringLiteral("3131"));
+        QCOMPARE(o.value(QStringLiteral("valor_original")).toDouble(), 25.0);
+        QVERIFY(QFile::exists(m_estacao->arquivo(QStringLiteral("INTPOS2.001"))));
+
+        t = caixa({QStringLiteral("desfazer"), QStringLiteral("--cartao"), QStringLiteral("2")});
+        QVERIFY2(t.status == 0, qPrintable(t.erro));
+        QVERIFY(t.saida.contains(QStringLiteral("Transação desfeita. Rede: REDECARD")));
+        QVERIFY2(t.erro.contains(QStringLiteral("NSU:    3131\rValor:  25,00")), qPrintable(t.erro));
+        QCOMPARE(operacoes(), (QStringList{"CRT", "ATV", "NCN"}));
+        QVERIFY(!QFile::exists(m_estacao->arquivo(QStringLiteral("INTPOS2.001"))));
     }
 
     void vendaNegada()

@@ -135,6 +135,30 @@ private slots:
         QTRY_VERIFY(sim.saida().contains("aprovado depois da outra"));
     }
 
+    // The simulator answers successive requests by its script, then by its default answer.
+    void roteiroDoSimulador()
+    {
+        const QString roteiro = m_e->arquivo(QStringLiteral("roteiro.txt"));
+        Grava(roteiro, "# primeira venda negada, a segunda devagar\nnegado 51\n\nlento 300\n");
+        Simulador sim(*m_e, {QStringLiteral("--roteiro"), roteiro, QStringLiteral("--modo"), QStringLiteral("negado 7")});
+        QVERIFY(sim.pronto());
+        QList<bool> aprovadas;
+        for (int i = 0; i < 3; ++i) {
+            bool aprovado = false;
+            QString mensagem;
+            QVERIFY(venda(aprovado, mensagem));
+            aprovadas << aprovado;
+            m_e->p.ApagaArquivosTEF(1);
+            m_e->p.gBandeira = 0;
+            m_e->p.CarregarDadosPathTEF();
+        }
+        QCOMPARE(aprovadas, (QList<bool>{false, true, false}));
+        const QByteArray log = sim.saida();
+        QVERIFY(log.contains("negado 51"));
+        QVERIFY(log.contains("aprovado com atraso"));
+        QVERIFY(log.contains("negado 7"));
+    }
+
     void respostaCorrompida()
     {
         Simulador sim(*m_e, {QStringLiteral("--modo"), QStringLiteral("corrompido")});
