@@ -205,7 +205,7 @@ bool TFuncoesPAF::VerificaGerenciadorPadrao()
 }
 
 namespace {
-// Algorithm of every request but the cancellation: the temporary name, then the final one.
+// Every request but the cancellation: written under the temporary name, then moved to the final one.
 void Envia(TFuncoesPAF& p, const QString& texto)
 {
     QString erro;
