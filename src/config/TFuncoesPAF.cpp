@@ -97,6 +97,8 @@ void TFuncoesPAF::LeArquivoINI()
         sTipoTef = inteiro(Tef, "TIPOTEF", 0);
         gVerEstadoECF = booleano(Tef, "VERESTADOECF", true);
         gTEFNumTerm = texto(Tef, "NumTerminal");
+        gEsperaRespostaTEF = qMax(1, inteiro(Tef, "ESPERARESPOSTA", 120));
+        gEsperaStatusTEF = qMax(1, inteiro(Tef, "ESPERASTATUS", 15));
 
         gChavePub = texto(Rsa, "CHAVEPUB");
         bool ok = true;

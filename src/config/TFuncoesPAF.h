@@ -2,7 +2,9 @@
 // The station object: the values of the station file ArqVerifica.ini (devices and habits of
 // this station) and of the card-payment library settings in config.ini. One instance lives in
 // the process while the shared back-office module exists (PAFECF).
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 class IniArquivo;
 
@@ -44,6 +46,10 @@ public:
     int sTipoTef = 0;
     bool gVerEstadoECF = false;
     QString gTEFNumTerm;
+    // Bounds of the waits for the card-payment manager (TEF/ESPERARESPOSTA, TEF/ESPERASTATUS,
+    // seconds): a manager that died must not freeze the register.
+    int gEsperaRespostaTEF = 120;
+    int gEsperaStatusTEF = 15;
     // card-payment library (TEF, overridden by config.ini)
     QString vArqLOG;
     int vModeloTEF = 0;
@@ -85,6 +91,64 @@ public:
     QString gIPSrvTrib = IPSrvTribPadrao;
     // Temporary file of the card-payment exchange, set by the main window when it is shown.
     QString ArqTemp;
+
+    // ---- Card-payment exchange with the manager program ----
+    // The operations below are defined in the payments library (cm_payments); link it to call them.
+    int gPausaTEF = 1000;            // pause between steps, ms: TEF/TIMER of the connection file × 1000
+    int gPausaLeituraTEF = 2000;     // pause before an answer is looked at, ms
+    int gBandeira = 0;               // client: 0 dial-up folder, 1 TECBAN, 2 HiperTEF
+    QString gPathReqTEF;
+    QString gPathRespTEF;
+    QString gPathGT;
+    // Set by the front end before a request.
+    QString gNumeroCupom;
+    QString gValor;                  // cents, digits only
+    QString gNOME_APLICACAO;
+    QString gNOME_EXECUTAVEL;
+    QString gVERSAO;
+    QString gRazao_social;
+    bool xQualidade = false;         // dedicated card request sent as ICI
+    std::function<void(const QString&)> Painel;   // where progress texts are shown
+    // Set by the operations and the answers.
+    QString gIdentifica;
+    QString gOperacao, gNomeRede, gBinCartao, gCodTrans, gNSU, gData, gHora, gTransacao, gFinalizacao;
+    int gQuantLinhas = 0;
+    int gLinhaCorte = 0;
+    bool gImprimeCampo29 = false;
+    double gVrOriginalTEF = 0.0;
+    double gVrSaqueTEF = 0.0;
+    double gVrDescontoTEF = 0.0;
+    bool gAprovado = false;
+    QString gMensagemOperador;       // field 030 of the last answer read
+    // The last bounded wait for the manager ran out (the transaction was left pending).
+    bool gTEFSemResposta = false;
+    // Brings the program's main window to the front; set by the window layer.
+    std::function<bool()> TrazJanelaAFrente;
+    // The program's current printer: takes one whole print job; false when it failed.
+    std::function<bool(const QByteArray&)> ImpressoraAtual;
+
+    bool VerificaGerenciadorPadrao();
+    bool FuncaoVendaTEF(int tipo);   // 1 cheque, 2 card
+    bool FuncaoAdministrativaTEF();
+    bool FuncaoVendaRecarga(const QString& ddd, const QString& telefone, const QString& cep);
+    bool CancelarTransacaoTEF();
+    bool AnalizaArquivoRetorno(bool& aprovado, QString& mensagem, int controle);
+    bool ConfirmaTransacao(int controle, const QString& arquivo);
+    bool NaoConfirmaTransacao(int controle, const QString& arquivo, bool exibeMensagem);
+    void VerificaResolvePendenciaTEF();
+    // The receipt of the local copy `controle` as one print job for the current printer.
+    bool ImprimeTransacaoTEFNFCe(int tipo, int copias, double valor, const QString& documento,
+                                 const QString& formaPagamento, int controle);
+    int RetornaNumeroBandeiraTEF(const QString& arquivo);
+    void CarregarDadosPathTEF();
+    void ApagaArquivosTEF(int controle);
+    void ApagaArquivosTemporariosTEF();
+    void Verifica_Campo9();
+    bool AbreGerenciadorPadrao();
+    void ExibeMensagem(int segundos, const QString& texto);
+    bool RestauraAplicativo();
+    // Whether the day's last fiscal receipt is confirmed; its order's ID in `idPedido` (0 first).
+    bool VerificaCupomFiscalFechado(int& idPedido);
 
     // Derived from DECIMAIS: "0.00" for 2; the display mask of money and quantity fields.
     QString gFormatoDec;

@@ -51,6 +51,8 @@ private slots:
     void chavePrivadaLegadaProtegida();
     void chavePrivadaDeOutraInstalacaoMantida();
     void contadorCER();
+    void esperasDoGerenciador_data();
+    void esperasDoGerenciador();
     void arquivoIlegivel();
     void instancia();
 };
@@ -385,6 +387,31 @@ void TestFuncoesPAF::contadorCER()
     p.ZeraContadorCER();
     QCOMPARE(p.sContaCER, 0);
     QCOMPARE(ValorBruto(arquivo, "TEF", "CER"), QStringLiteral("0"));
+}
+
+// The bounds of the waits for the card-payment manager: at least one second each.
+void TestFuncoesPAF::esperasDoGerenciador_data()
+{
+    QTest::addColumn<QByteArray>("tef");
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<int>("status");
+    QTest::newRow("padrões") << QByteArray("TEF=1\r\n") << 120 << 15;
+    QTest::newRow("da estação") << QByteArray("ESPERARESPOSTA=45\r\nESPERASTATUS=7\r\n") << 45 << 7;
+    QTest::newRow("zero vira um segundo") << QByteArray("ESPERARESPOSTA=0\r\nESPERASTATUS=-3\r\n") << 1 << 1;
+    QTest::newRow("texto fica no padrão") << QByteArray("ESPERARESPOSTA=muito\r\n") << 120 << 15;
+}
+
+void TestFuncoesPAF::esperasDoGerenciador()
+{
+    QFETCH(QByteArray, tef);
+    PastaTeste pasta;
+    GravaBruto(pasta.arquivo("ArqVerifica.ini"), "[TEF]\r\n" + tef);
+    TFuncoesPAF p;
+    p.gEsperaRespostaTEF = 999;
+    p.gEsperaStatusTEF = 999;
+    p.LeArquivoINI();
+    QTEST(p.gEsperaRespostaTEF, "resposta");
+    QTEST(p.gEsperaStatusTEF, "status");
 }
 
 void TestFuncoesPAF::arquivoIlegivel()
