@@ -3,11 +3,16 @@
 #include <QJsonDocument>
 
 std::vector<std::unique_ptr<Comando>> ComandosDeComanda();
+std::vector<std::unique_ptr<Comando>> ComandosDeCaixa();
 
 std::vector<std::unique_ptr<Comando>> Comandos()
 {
     // Each subject adds its own list here.
-    return ComandosDeComanda();
+    std::vector<std::unique_ptr<Comando>> todos;
+    for (auto lista : {ComandosDeComanda, ComandosDeCaixa})
+        for (auto& c : lista())
+            todos.push_back(std::move(c));
+    return todos;
 }
 
 void Resultado::escreve(QTextStream& saida) const

@@ -60,7 +60,7 @@ Opcoes leOpcoes(const QStringList& a)
             o.ajuda = true;
         else if (x == QLatin1String("--senha"))
             throw ErroUso(QStringLiteral("a senha não vai na linha de comando: use a variável de ambiente CM_SENHA"));
-        else if (x.startsWith(QLatin1String("--")))
+        else if (x.startsWith(QLatin1String("--")) && o.palavras.isEmpty())   // after the words: the command's own
             throw ErroUso(QStringLiteral("opção desconhecida: %1").arg(x));
         else
             o.palavras << x;

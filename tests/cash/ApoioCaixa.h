@@ -13,7 +13,7 @@
 
 namespace caixateste {
 
-inline QString P(const char* n) { return QString::fromLatin1(n); }
+inline QString P(const char* n) { return QString::fromUtf8(n); }
 
 class Base {
 public:
