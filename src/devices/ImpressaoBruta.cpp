@@ -8,6 +8,8 @@
 #include <cstring>
 
 #if defined(Q_OS_WIN)
+#include <string>
+#include <system_error>
 #include <windows.h>
 #include <winspool.h>
 #elif defined(CM_TEM_CUPS)

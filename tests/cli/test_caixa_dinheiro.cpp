@@ -51,12 +51,14 @@ class TestCaixaDinheiro : public QObject {
     std::unique_ptr<EstacaoTeste> m_estacao;
     std::unique_ptr<ConexaoBD> m_con;
 
-    Execucao caixa(const QStringList& argumentos)
+    Execucao caixa(const QStringList& argumentos, const QString& servidorCups = {})
     {
         m_con->fecha();   // the embedded engine lets one process at a time hold the file
         QProcess p;
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         amb.insert(P("CM_SENHA"), P("1234"));
+        if (!servidorCups.isEmpty())
+            amb.insert(P("CUPS_SERVER"), servidorCups);
         p.setProcessEnvironment(amb);
         p.start(P(CM_CAIXA), QStringList{P("--pasta"), m_estacao->pasta(), P("--usuario"), P("admin")} + argumentos);
         if (!p.waitForFinished(120000)) {
@@ -247,19 +249,24 @@ private slots:
     void reciboNaoImpresso_data()
     {
         QTest::addColumn<QStringList>("forma");
+        QTest::addColumn<bool>("semCups");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("impressora inexistente") << QStringList{P("--impressora"), P("cm-nao-existe")} << P("não existe");
-        QTest::newRow("sem impressora fiscal") << QStringList{P("--fiscal")} << P("Falha de comunicação com ECF!");
+        QTest::newRow("impressora inexistente") << QStringList{P("--impressora"), P("cm-nao-existe")} << false << P("não existe");
+        QTest::newRow("sistema de impressao fora do ar")
+            << QStringList{P("--impressora"), P("qualquer")} << true << P("O sistema de impressão não responde");
+        QTest::newRow("sem impressora fiscal") << QStringList{P("--fiscal")} << false << P("Falha de comunicação com ECF!");
     }
     void reciboNaoImpresso()
     {
         QFETCH(QStringList, forma);
+        QFETCH(bool, semCups);
         QFETCH(QString, motivo);
-        if (forma.contains(P("--impressora")))
+        if (forma.contains(P("--impressora")) && !semCups)
             CM_EXIGE_CUPS();
         estacao(QString(), 0);
         turnoAberto();
-        const Execucao e = caixa(QStringList{P("sangria"), P("50"), P("--autorizado"), P("GERENTE")} + forma);
+        const Execucao e = caixa(QStringList{P("sangria"), P("50"), P("--autorizado"), P("GERENTE")} + forma,
+                                 semCups ? m_estacao->arquivo(P("sem-cups.sock")) : QString());
         QCOMPARE(e.status, 1);
         QVERIFY2(e.erro.contains(P("foi gravada")), qPrintable(e.erro));
         QVERIFY2(e.erro.contains(motivo), qPrintable(e.erro));
