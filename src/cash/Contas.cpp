@@ -11,7 +11,55 @@
 namespace {
 QString P(const char* nome) { return QString::fromLatin1(nome); }
 QDateTime meiaNoite(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+QVector<Conta> leContas(QSqlQuery& q)
+{
+    QVector<Conta> contas;
+    while (q.next()) {
+        Conta c;
+        c.id = q.value(P("ID")).toInt();
+        c.idContato = q.value(P("IDCONTATO")).toInt();
+        c.dataLanc = q.value(P("DATA_LANC")).toDate();
+        c.origem = q.value(P("ORIGEM")).toInt();
+        c.idPedido = q.value(P("IDPEDIDO")).toInt();
+        c.tipo = q.value(P("TIPO")).toInt();
+        c.numConta = q.value(P("NUMCONTA")).toString();
+        c.serie = q.value(P("SERIE")).toInt();
+        c.dataVenc = q.value(P("DATA_VENC")).toDate();
+        c.dataQuit = q.value(P("DATA_QUIT")).toDate();
+        c.valorConta = q.value(P("VALOR_CONTA")).toDouble();
+        c.valorDesconto = q.value(P("VALOR_DESCONTO")).toDouble();
+        c.valorAcrescimo = q.value(P("VALOR_ACRESCIMO")).toDouble();
+        c.juros = q.value(P("JUROS")).toDouble();
+        c.multa = q.value(P("MULTA")).toDouble();
+        c.valorQuitado = q.value(P("VALOR_QUITATO")).toDouble();
+        c.status = q.value(P("STATUS")).toInt();
+        c.contato = q.value(P("CONTATO")).toString();
+        c.docContato = q.value(P("DOC_CONTATO")).toString();
+        c.idOS = q.value(P("IDOS")).toInt();
+        c.idEmpresa = q.value(P("IDEMPRESA")).toInt();
+        contas << c;
+    }
+    q.finish();
+    return contas;
+}
+
 } // namespace
+
+bool Dados_Contas(ConexaoBD& conexao, int idConta, Conta& conta)
+{
+    const QVector<Conta> l = leContas(conexao.executa(P("select * from contas\nwhere contas.id = :pID"), {{P("pID"), idConta}}));
+    if (l.isEmpty())
+        return false;
+    conta = l.first();
+    return true;
+}
+
+QVector<Conta> Dados_ContasPedido(ConexaoBD& conexao, int idPedido, int tipo)
+{
+    return leContas(conexao.executa(P("select * from contas\nwhere contas.idpedido = :pID\nand contas.tipo = :pTipo\norder by contas.id"),
+                                    {{P("pID"), idPedido}, {P("pTipo"), tipo}}));
+}
 
 bool Gerar_Contas(ConexaoBD& conexao, int idEmpresa, const ParametrosContas& p, QString* erro)
 {

@@ -3,6 +3,7 @@
 // their settlement (recorded as a movement of the current cash shift), due date and number.
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 #include <stdexcept>
 
@@ -24,6 +25,30 @@ struct ParametrosContas {
     int idContato = 0;
     int idOS = 0;
 };
+
+struct Conta {
+    int id = 0;
+    int idContato = 0;
+    QDate dataLanc;
+    int origem = 0;
+    int idPedido = 0;
+    int tipo = 0;
+    QString numConta;
+    int serie = 0;
+    QDate dataVenc;
+    QDate dataQuit;   // invalid while open
+    double valorConta = 0.0, valorDesconto = 0.0, valorAcrescimo = 0.0, juros = 0.0, multa = 0.0, valorQuitado = 0.0;
+    int status = 0;   // 0 open, 1 settled
+    QString contato;
+    QString docContato;
+    int idOS = 0;
+    int idEmpresa = 0;
+};
+
+// The account of that ID (false when there is none).
+bool Dados_Contas(ConexaoBD& conexao, int idConta, Conta& conta);
+// The order's accounts of that kind, in the order they were written.
+QVector<Conta> Dados_ContasPedido(ConexaoBD& conexao, int idPedido, int tipo);
 
 // Writes the instalments in one transaction: all or none. Returns false (nothing written) on
 // any error, with the database's message in `erro` when given.

@@ -97,3 +97,29 @@ double MovimentaEstoque(ConexaoBD& conexao, int idEmpresa, int tipo, int idProdu
         return estoque;
     });
 }
+
+QVector<FechamentoProduto> Dados_FechamentoEst(ConexaoBD& conexao, int idProduto)
+{
+    QVector<FechamentoProduto> l;
+    QSqlQuery& q = conexao.executa(P("select * from fechamento_est\nwhere fechamento_est.id_produto = :pID\norder by fechamento_est.id"),
+                                   {{P("pID"), idProduto}});
+    while (q.next())
+        l << FechamentoProduto{q.value(P("ID")).toInt(), q.value(P("MES")).toString(), q.value(P("ANO")).toString(),
+                               q.value(P("ID_PRODUTO")).toInt(), q.value(P("QUANTIDADE")).toDouble(),
+                               q.value(P("IDEMPRESA")).toInt()};
+    q.finish();
+    return l;
+}
+
+QVector<MovimentoEstoque> Dados_MovimentoEst(ConexaoBD& conexao, int idProduto)
+{
+    QVector<MovimentoEstoque> l;
+    QSqlQuery& q = conexao.executa(P("select * from movimento_est\nwhere movimento_est.idproduto = :pID\norder by movimento_est.id"),
+                                   {{P("pID"), idProduto}});
+    while (q.next())
+        l << MovimentoEstoque{q.value(P("ID")).toInt(), q.value(P("IDPRODUTO")).toInt(), q.value(P("QUANTIDADE")).toDouble(),
+                              q.value(P("DATA")).toDateTime(), q.value(P("HORA")).toDateTime(),
+                              q.value(P("IDEMPRESA")).toInt()};
+    q.finish();
+    return l;
+}

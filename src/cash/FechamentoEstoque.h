@@ -1,7 +1,9 @@
 #pragma once
 // Monthly stock closings (FECHAMENTO_EST): every product's stock frozen at a month's close,
 // whether a month was closed, and single stock movements (MOVIMENTO_EST).
+#include <QDateTime>
 #include <QString>
+#include <QVector>
 
 class ConexaoBD;
 
@@ -31,3 +33,21 @@ int Grava_TabMovEst(ConexaoBD& conexao, int idEmpresa, int tipo, int idProduto, 
 // by one atomic statement, so movements of several stations at once all count. Returns the
 // new stock. Throws ErroBanco; std::invalid_argument when the product does not exist.
 double MovimentaEstoque(ConexaoBD& conexao, int idEmpresa, int tipo, int idProduto, double quantidade);
+
+struct FechamentoProduto {
+    int id = 0;
+    QString mes, ano;
+    int idProduto = 0;
+    double quantidade = 0.0;
+    int idEmpresa = 0;
+};
+struct MovimentoEstoque {
+    int id = 0;
+    int idProduto = 0;
+    double quantidade = 0.0;
+    QDateTime data, hora;
+    int idEmpresa = 0;
+};
+// The product's closings and its stock movements, in the order written.
+QVector<FechamentoProduto> Dados_FechamentoEst(ConexaoBD& conexao, int idProduto);
+QVector<MovimentoEstoque> Dados_MovimentoEst(ConexaoBD& conexao, int idProduto);

@@ -309,6 +309,12 @@ private slots:
         }
         QVERIFY(!q.next());
         q.finish();
+        const QVector<Conta> doPedido = Dados_ContasPedido(con(), 123, ContaReceber);
+        QCOMPARE(doPedido.size(), 3);
+        QCOMPARE(doPedido[2].numConta, numeros[2]);
+        QCOMPARE(doPedido[2].dataVenc, vencimentos[2]);
+        QVERIFY(Dados_ContasPedido(con(), 123, ContaPagar).isEmpty());
+        QVERIFY(Dados_ContasPedido(con(), 124, ContaReceber).isEmpty());
     }
 
     void geraParcelasTudoOuNada()
@@ -388,6 +394,14 @@ private slots:
         QCOMPARE(m.dc, dc);
         QCOMPARE(m.historico, HistoricoQuitacao(tipo, P("0000000009"), 1, QDate(2026, 3, 31)));
 
+        Conta conta;
+        QVERIFY(Dados_Contas(con(), id, conta));
+        QCOMPARE(conta.status, 1);
+        QCOMPARE(conta.valorQuitado, 98.0);
+        QCOMPARE(conta.dataQuit, kHoje);
+        QCOMPARE(conta.tipo, tipo);
+        QVERIFY(!Dados_Contas(con(), id + 100, conta));
+
         // Settled once only.
         QVERIFY_THROWS_EXCEPTION(ErroQuitacao, QuitaConta(caixa, id, Quitacao{}));
         QCOMPARE(m_b->conta(P("caixa_mov")), 1);
@@ -460,6 +474,12 @@ private slots:
         // Nothing prevents a second closing of the same month.
         QCOMPARE(GravaFechamentoInicial(con(), 1, P("03"), P("2026")), produtos);
         QCOMPARE(m_b->conta(P("fechamento_est")), 2 * produtos);
+        const QVector<FechamentoProduto> doPrimeiro = Dados_FechamentoEst(con(), primeiro);
+        QCOMPARE(doPrimeiro.size(), 2);
+        QCOMPARE(doPrimeiro[1].mes, P("03"));
+        QCOMPARE(doPrimeiro[1].ano, P("2026"));
+        QCOMPARE(doPrimeiro[1].quantidade, primeiro * 1.5);
+        QCOMPARE(doPrimeiro[1].idEmpresa, 1);
     }
 
     void fechamentoTudoOuNada()
@@ -531,6 +551,11 @@ private slots:
         QCOMPARE(m_b->conta(P("movimento_est")), 2);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, MovimentaEstoque(con(), 1, tipo, 999999, 1.0));
         QCOMPARE(m_b->conta(P("movimento_est")), 2);
+        const QVector<MovimentoEstoque> movs = Dados_MovimentoEst(con(), produto);
+        QCOMPARE(movs.size(), 2);
+        QCOMPARE(movs[0].id, id);
+        QCOMPARE(movs[1].quantidade, quantidade);
+        QVERIFY(Dados_MovimentoEst(con(), 999999).isEmpty());
     }
 };
 
