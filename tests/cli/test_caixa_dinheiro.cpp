@@ -151,6 +151,19 @@ private slots:
         QCOMPARE(rel.mid(6, 6), (QStringList{P("REGISTROS DE CAIXA"), QString(44, u'-'), P("PAGTO FORNECEDOR - R$ 30,00"),
                                              P("VENDA AVULSA - R$ 150,00"), QString(44, u'-'), P("            Total: 180,00")}));
 
+        // The same report as a print job, into a file: the lines ended CR LF, then model 1's cut.
+        const QString arquivo = m_estacao->arquivo(P("relatorio.prn"));
+        e = caixa({P("turno"), P("relatorio"), QString::number(turno), P("--declarado"), P("120"), P("--titular"), P("JOAO"),
+                   P("--saida"), arquivo});
+        QVERIFY2(e.status == 0, qPrintable(e.erro));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.endsWith("\r\n\r\n\x1bi"));
+        const QStringList impresso = QString::fromLatin1(bytes.chopped(4)).split(P("\r\n"));
+        QCOMPARE(impresso.mid(3), rel.mid(3, impresso.size() - 3));
+        QCOMPARE(impresso.value(0), rel.value(0));
+
         e = json({P("turno"), P("fechar")});
         QVERIFY2(e.status == 0, qPrintable(e.erro));
         QCOMPARE(objeto(e).value(P("valor_fechamento")).toDouble(), 120.0);
