@@ -3,6 +3,8 @@
 // resolution, recharge and the payment receipt.
 #include "Ambiente.h"
 #include "Comando.h"
+#include "ImpressaoBruta.h"
+#include "OpcoesImpressao.h"
 #include "ComprovanteTEF.h"
 #include "ConfigConexao.h"
 #include "Conexao.h"
@@ -360,9 +362,9 @@ public:
             throw ErroUso(uso);
         if (a.tem(QStringLiteral("--fiscal")) && a.tem(QStringLiteral("--impressora")))
             throw ErroUso(QStringLiteral("--fiscal e --impressora não vão juntas\n") + uso);
-        if (a.tem(QStringLiteral("--fiscal")) || a.tem(QStringLiteral("--impressora")))
-            throw Recusa(QStringLiteral("A impressão do comprovante na impressora fiscal ou numa fila de impressão ainda não "
-                                        "está disponível; use --saida ARQUIVO."));
+        if (a.tem(QStringLiteral("--fiscal")))
+            throw Recusa(QStringLiteral("A impressão do comprovante na impressora fiscal ainda não está disponível; "
+                                        "use --impressora NOME ou --saida ARQUIVO."));
         const int copias = numero(a.valores.value(QStringLiteral("--copias")), QStringLiteral("--copias"), 0, 9);
         TFuncoesPAF& p = estacao(s);
         const int k = cartao(a, p);
@@ -377,7 +379,11 @@ public:
         if (!p.ImprimeTransacaoTEFNFCe(0, copias, 0.0, {}, {}, k))
             throw Recusa(QStringLiteral("O comprovante do cartão %1 não pôde ser montado.").arg(k));
         const QString saida = a.valores.value(QStringLiteral("--saida"));
-        if (!saida.isEmpty()) {
+        if (a.tem(QStringLiteral("--impressora")) && saida.isEmpty()) {
+            const QString impressora = a.valores.value(QStringLiteral("--impressora"));
+            ImprimeOuRecusa([&] { ImprimeBruto(impressora, QStringLiteral("Comprovante TEF"), trabalho); });
+            r.linha(QStringLiteral("Comprovante do cartão %1 impresso em %2 (%3 bytes).").arg(k).arg(impressora).arg(trabalho.size()));
+        } else if (!saida.isEmpty()) {
             QFile f(saida);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(trabalho) != trabalho.size())
                 throw Recusa(QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(saida, f.errorString()));
