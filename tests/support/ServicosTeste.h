@@ -38,3 +38,10 @@ inline bool postgres() { return qEnvironmentVariableIsSet("CM_PG_HOST") && qEnvi
         if (!servicos::postgres())                                                               \
             CM_SEM_SERVICO("sem PostgreSQL de teste (CM_PG_HOST, CM_PG_SENHA); scripts/test o inicia"); \
     } while (false)
+
+// The test CUPS scheduler that scripts/servicos starts (CUPS_SERVER, its socket).
+#define CM_EXIGE_CUPS()                                                                          \
+    do {                                                                                         \
+        if (!qEnvironmentVariableIsSet("CUPS_SERVER"))                                           \
+            CM_SEM_SERVICO("sem CUPS de teste (CUPS_SERVER); scripts/test o inicia");            \
+    } while (false)
