@@ -5,12 +5,13 @@
 std::vector<std::unique_ptr<Comando>> ComandosDeComanda();
 std::vector<std::unique_ptr<Comando>> ComandosDePedido();
 std::vector<std::unique_ptr<Comando>> ComandosDeFechamento();
+std::vector<std::unique_ptr<Comando>> ComandosDeBilhetes();
 
 std::vector<std::unique_ptr<Comando>> Comandos()
 {
     // Each subject adds its own list here.
     std::vector<std::unique_ptr<Comando>> todos;
-    for (auto lista : {ComandosDeComanda, ComandosDePedido, ComandosDeFechamento})
+    for (auto lista : {ComandosDeComanda, ComandosDePedido, ComandosDeFechamento, ComandosDeBilhetes})
         for (auto& c : lista())
             todos.push_back(std::move(c));
     return todos;
