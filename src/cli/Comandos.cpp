@@ -8,12 +8,13 @@ std::vector<std::unique_ptr<Comando>> ComandosDeFechamento();
 std::vector<std::unique_ptr<Comando>> ComandosDePromocoes();
 std::vector<std::unique_ptr<Comando>> ComandosDeTef();
 std::vector<std::unique_ptr<Comando>> ComandosDeCaixa();
+std::vector<std::unique_ptr<Comando>> ComandosDeBilhetes();
 
 std::vector<std::unique_ptr<Comando>> Comandos()
 {
     // Each subject adds its own list here.
     std::vector<std::unique_ptr<Comando>> todos;
-    for (auto lista : {ComandosDeComanda, ComandosDePedido, ComandosDeFechamento, ComandosDePromocoes, ComandosDeTef, ComandosDeCaixa})
+    for (auto lista : {ComandosDeComanda, ComandosDePedido, ComandosDeFechamento, ComandosDePromocoes, ComandosDeTef, ComandosDeCaixa, ComandosDeBilhetes})
         for (auto& c : lista())
             todos.push_back(std::move(c));
     return todos;
