@@ -70,7 +70,7 @@ inline int item(ConexaoBD& c, int idPedido, const Item& i)
 {
     return insere(c, QStringLiteral("PEDIDO_ITENS"),
                   {{QStringLiteral("IDPEDIDO"), idPedido},
-                   {QStringLiteral("IDPRODUTO"), 1},
+                   {QStringLiteral("IDPRODUTO"), 345},   // a demo product the order rules accept at these prices
                    {QStringLiteral("EAN13"), i.ean},
                    {QStringLiteral("DESCRICAO"), i.descricao},
                    {QStringLiteral("QUANTIDADE"), i.quantidade},
