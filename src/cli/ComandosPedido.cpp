@@ -185,10 +185,12 @@ public:
         }
         if (classe)
             p.CdsPedidos->defineValor(QStringLiteral("ID_CLASSIFICACAO"), *classe);
-        if (cliente) {
+        // The customer's data (the default customer's when none is named) go into the order:
+        // the delivery state decides the state rates.
+        if (cliente)
             p.CdsPedidos->defineValor(QStringLiteral("IDCLIENTE"), *cliente);
+        if (p.Dados_Contato(p.CdsPedidos->inteiro(QStringLiteral("IDCLIENTE"))))
             p.PreencheDadosCliente(0);
-        }
         const int id = p.CdsPedidos->inteiro(QStringLiteral("ID"));
         if (!GravaAlteracoes(*p.CdsPedidos))
             throw Recusa(QStringLiteral("O pedido não foi gravado."));

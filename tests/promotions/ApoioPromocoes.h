@@ -64,13 +64,14 @@ struct Item {
     QString cancelado = QStringLiteral("N");
     QString descricao = QStringLiteral("PRODUTO");
     double desconto = 0;
+    int produto = 345;   // a demo product the order rules accept at these prices
 };
 
 inline int item(ConexaoBD& c, int idPedido, const Item& i)
 {
     return insere(c, QStringLiteral("PEDIDO_ITENS"),
                   {{QStringLiteral("IDPEDIDO"), idPedido},
-                   {QStringLiteral("IDPRODUTO"), 345},   // a demo product the order rules accept at these prices
+                   {QStringLiteral("IDPRODUTO"), i.produto},
                    {QStringLiteral("EAN13"), i.ean},
                    {QStringLiteral("DESCRICAO"), i.descricao},
                    {QStringLiteral("QUANTIDADE"), i.quantidade},

@@ -65,7 +65,7 @@ private slots:
                                        {QStringLiteral("DESCONTO_PROD"), 0.5},
                                        {QStringLiteral("ACRESCIMO_PROD"), 0.0},
                                        {QStringLiteral("CNPJCPF"), QStringLiteral("123.456.789-09")}});
-        const int produto = 1;
+        const int produto = Item{}.produto;
         item(*m_con, id, {QStringLiteral("7891234567895"), 1.5, 7.333, QStringLiteral("N"), -1, QStringLiteral("N"),
                           QStringLiteral("CAFÉ"), 0.5});
         insere(*m_con, QStringLiteral("PEDIDO_FORMAPAG"),
