@@ -1,6 +1,8 @@
 // `caixa tef ...` as a script runs it: a station folder with the demo database, the manager
 // simulator as a process on the station's client folder, exit statuses and what is printed.
 #include "EstacaoTeste.h"
+#include "ImpressoraTeste.h"
+#include "ServicosTeste.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,6 +151,36 @@ private slots:
         t = caixa({QStringLiteral("pendencias")});
         QVERIFY2(t.status == 0, qPrintable(t.erro));
         QCOMPARE(operacoes().size(), 4);
+    }
+
+    // On a print queue the receipt is the same job the file gets; a queue that does not exist
+    // is said, and the transaction stays as it was.
+    void comprovanteNaImpressora()
+    {
+        CM_EXIGE_CUPS();
+        ImpressoraTeste fila;
+        QVERIFY2(fila.pronta(), qPrintable(fila.erro()));
+        iniciaSimulador({QStringLiteral("--nsu"), QStringLiteral("77"), QStringLiteral("--rede"), QStringLiteral("REDE"),
+                         QStringLiteral("--linhas"), QStringLiteral("2")});
+        Execucao t = caixa({QStringLiteral("venda"), QStringLiteral("990"), QStringLiteral("--cupom"), QStringLiteral("55")});
+        QVERIFY2(t.status == 0, qPrintable(t.erro));
+        const QString arquivo = m_estacao->arquivo(QStringLiteral("comprovante.prn"));
+        t = caixa({QStringLiteral("comprovante"), QStringLiteral("--cartao"), QStringLiteral("1"), QStringLiteral("--copias"),
+                   QStringLiteral("1"), QStringLiteral("--saida"), arquivo});
+        QVERIFY2(t.status == 0, qPrintable(t.erro));
+        t = caixa({QStringLiteral("comprovante"), QStringLiteral("--cartao"), QStringLiteral("1"), QStringLiteral("--copias"),
+                   QStringLiteral("1"), QStringLiteral("--impressora"), fila.nome()});
+        QVERIFY2(t.status == 0, qPrintable(t.erro));
+        const QList<QByteArray> trabalhos = fila.recebe();
+        QCOMPARE(trabalhos.size(), 1);
+        QCOMPARE(trabalhos[0], Le(arquivo));
+        QVERIFY(trabalhos[0].contains("REDE: REDE\r\n"));
+
+        t = caixa({QStringLiteral("comprovante"), QStringLiteral("--cartao"), QStringLiteral("1"), QStringLiteral("--copias"),
+                   QStringLiteral("1"), QStringLiteral("--impressora"), QStringLiteral("nao-existe-") + fila.nome()});
+        QCOMPARE(t.status, 1);
+        QVERIFY2(t.erro.contains(QStringLiteral("não existe")), qPrintable(t.erro));
+        QVERIFY(QFile::exists(m_estacao->arquivo(QStringLiteral("INTPOS1.001"))));   // still waiting for its confirmation
     }
 
     void vendaDesfeita()
