@@ -3,35 +3,20 @@
 // CM_FB_SERVIDOR and ISC_PASSWORD are set) on the Firebird server over TCP.
 //
 //   bench_fechamento [repetições]
-#include "Ambiente.h"
+#include "ApoioBench.h"
 #include "DadosPedidos.h"
-#include "Esquema.h"
 #include "FechamentoMesas.h"
 #include "Globais.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kItens = 100;
 
-std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario, const QString& senha)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario, senha);
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
+using bench::conecta;
 
 // An open tab of kItens items of the demo's dishes, at their sale price.
 int semeiaComanda(ConexaoBD& c, int numero)
@@ -73,20 +58,16 @@ void mede(const QString& motor, const QString& banco, const QString& usuario, co
     pedidos.config.caixa = QStringLiteral("001");
     pedidos.config.decimais = 2;
     FechamentoMesas f(pedidos);
-    double ms = 0, cmds = 0;
+    bench::Medida m;
     for (int r = 0; r < repeticoes; ++r) {
         const int tab = semeiaComanda(*semeador, 100 + r);
-        const qint64 antes = dados->comandosExecutados();
-        QElapsedTimer t;
-        t.start();
-        const FechamentoMesas::Fechamento feito = f.FechaComandas({tab}, 1);
-        ms += t.nsecsElapsed() / 1e6;
-        cmds += double(dados->comandosExecutados() - antes);
+        FechamentoMesas::Fechamento feito;
+        bench::mede(*dados, m, [&] { feito = f.FechaComandas({tab}, 1); });
         if (feito.idPedido == 0)
             throw ErroBanco(QStringLiteral("nenhum pedido"));
     }
-    std::printf("| %s | %8.1f | %7.1f | %6.2f |\n", qPrintable(motor.leftJustified(9)), ms / repeticoes, cmds / repeticoes,
-                cmds / repeticoes / kItens);
+    std::printf("| %s | %8.1f | %7.1f | %6.2f |\n", qPrintable(motor.leftJustified(9)), m.msMedio(), m.cmdsMedio(),
+                m.cmdsMedio() / kItens);
     std::fflush(stdout);
     gConexaoDados = nullptr;
 }
@@ -97,28 +78,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int repeticoes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-bench-XXXXXX"));
-    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    DefinePastaPrograma(pasta.path());
-    const QString usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    const QString senha = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("bench"));
-    const QString arquivo = pasta.filePath(QStringLiteral("bench.fdb"));
-    CriaBancoInstalacao(arquivo, usuario, senha, true);
+    const bench::BancoDemo banco;
 
     std::printf("Fechamento de uma comanda de %d itens num pedido (média de %d): ms e comandos SQL.\n\n", kItens, repeticoes);
     std::printf("| motor     | ms       | cmds    | /item  |\n");
     std::printf("|-----------|----------|---------|--------|\n");
-    try {
-        mede(QStringLiteral("embutido"), arquivo, usuario, senha, repeticoes);
-        const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
-        if (!servidor.isEmpty() && qEnvironmentVariableIsSet("ISC_PASSWORD"))
-            mede(QStringLiteral("TCP"), servidor + u':' + arquivo, usuario, senha, repeticoes);
-        else
-            std::printf("(sem CM_FB_SERVIDOR/ISC_PASSWORD: medição por TCP não feita)\n");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "falha: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return banco.emCadaMotor([&](const QString& motor, const QString& caminho) {
+        mede(motor, caminho, banco.usuario, banco.senha, repeticoes);
+    });
 }
+

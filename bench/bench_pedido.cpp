@@ -5,60 +5,23 @@
 // orders of 10 and of 100 items (the difference shows what each item costs), written as a table.
 //
 //   bench_pedido [repetições]
-#include "Ambiente.h"
+#include "ApoioBench.h"
 #include "Conexao.h"
 #include "ConfigPedido.h"
 #include "DadosPedidos.h"
 #include "Dialogos.h"
-#include "Esquema.h"
 #include "Globais.h"
 #include "Gravacao.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario, const QString& senha)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario, senha);
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
-struct Medida {
-    double ms = 0;
-    double comandos = 0;
-    int vezes = 0;
-    void soma(qint64 ns, qint64 cmds)
-    {
-        ms += ns / 1e6;
-        comandos += double(cmds);
-        ++vezes;
-    }
-    double msMedio() const { return vezes ? ms / vezes : 0; }
-    double cmdsMedio() const { return vezes ? comandos / vezes : 0; }
-};
-
-template <class F>
-void mede(ConexaoBD& c, Medida& m, F&& f)
-{
-    const qint64 antes = c.comandosExecutados();
-    QElapsedTimer t;
-    t.start();
-    f();
-    m.soma(t.nsecsElapsed(), c.comandosExecutados() - antes);
-}
+using bench::conecta;
+using bench::Medida;
+using bench::mede;
 
 void linha(const QString& motor, int itens, const QString& passo, const Medida& m)
 {
@@ -171,32 +134,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int repeticoes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-bench-XXXXXX"));
-    // The server reads the file as its own user.
-    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    DefinePastaPrograma(pasta.path());
-    const QString usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    const QString senha = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("bench"));
-    const QString arquivo = pasta.filePath(QStringLiteral("bench.fdb"));
-    CriaBancoInstalacao(arquivo, usuario, senha, true);
-    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                       | QFile::ReadOther | QFile::WriteOther);
+    const bench::BancoDemo banco;
 
     std::printf("Pedido de venda de ponta a ponta: ms e comandos SQL por passo (média de %d pedidos por tamanho).\n\n",
                 repeticoes);
     std::printf("| motor    | itens | passo                              | ms        | cmds    |\n");
     std::printf("|----------|-------|------------------------------------|-----------|---------|\n");
-    try {
-        mede(QStringLiteral("embutido"), arquivo, usuario, senha, repeticoes);
-        const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
-        if (!servidor.isEmpty() && qEnvironmentVariableIsSet("ISC_PASSWORD"))
-            mede(QStringLiteral("TCP"), servidor + u':' + arquivo, usuario, senha, repeticoes);
-        else
-            std::printf("(sem CM_FB_SERVIDOR/ISC_PASSWORD: medição por TCP não feita)\n");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "falha: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return banco.emCadaMotor([&](const QString& motor, const QString& caminho) {
+        mede(motor, caminho, banco.usuario, banco.senha, repeticoes);
+    });
 }
+

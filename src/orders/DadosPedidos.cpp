@@ -54,6 +54,18 @@ QString codigoNumerico(const QString& ean)
 
 ConexaoBD* principal() { return gConexaoDados; }
 
+// Reopens `d` with the statement (kept when empty) and parameters; true when a row came back.
+bool reabre(ConjuntoDados& d, const QStringList& sql, const QVariantMap& parametros)
+{
+    d.fecha();
+    if (!sql.isEmpty())
+        d.defineSql(sql);
+    for (auto p = parametros.cbegin(); p != parametros.cend(); ++p)
+        d.defineParametro(p.key(), p.value());
+    d.abre();
+    return !d.vazio();
+}
+
 } // namespace
 
 DadosPedidos::DadosPedidos(QObject* parent)
@@ -342,13 +354,10 @@ double DadosPedidos::decimais(double v) const { return Arredonda(config.decimais
 
 bool DadosPedidos::Dados_Pedido(int id, int pCOO)
 {
-    CdsPedidos->fecha();
-    CdsPedidos->defineSql(QStringList{QStringLiteral("select %1 from pedido").arg(QLatin1String(kColunasPedido)),
-                                      pCOO == 1 ? QStringLiteral("where pedido.coo = :pID")
-                                                : QStringLiteral("where pedido.id = :pID")});
-    CdsPedidos->defineParametro(QStringLiteral("pID"), id);
-    CdsPedidos->abre();
-    return !CdsPedidos->vazio();
+    return reabre(*CdsPedidos,
+                  {QStringLiteral("select %1 from pedido").arg(QLatin1String(kColunasPedido)),
+                   pCOO == 1 ? QStringLiteral("where pedido.coo = :pID") : QStringLiteral("where pedido.id = :pID")},
+                  {{QStringLiteral("pID"), id}});
 }
 
 bool DadosPedidos::Dados_Pedido(const QString& caixa, int pTipo, const QDate& dataf, const QDate& datai)
@@ -360,67 +369,48 @@ bool DadosPedidos::Dados_Pedido(const QString& caixa, int pTipo, const QDate& da
     if (!caixa.isEmpty())
         sql << QStringLiteral("and pedido.caixa = :pCaixa");
     sql << QStringLiteral("order by pedido.id");
-    CdsPedidos->fecha();
-    CdsPedidos->defineSql(sql);
-    CdsPedidos->defineParametro(QStringLiteral("pDataI"), QDateTime(datai, QTime(0, 0)));
-    CdsPedidos->defineParametro(QStringLiteral("pDataF"), QDateTime(dataf, QTime(0, 0)));
+    QVariantMap p{{QStringLiteral("pDataI"), QDateTime(datai, QTime(0, 0))}, {QStringLiteral("pDataF"), QDateTime(dataf, QTime(0, 0))}};
     if (!caixa.isEmpty())
-        CdsPedidos->defineParametro(QStringLiteral("pCaixa"), caixa);
-    CdsPedidos->abre();
-    return !CdsPedidos->vazio();
+        p.insert(QStringLiteral("pCaixa"), caixa);
+    return reabre(*CdsPedidos, sql, p);
 }
 
 bool DadosPedidos::Dados_PedidoItens(int idPedido)
 {
-    CdsPedidoItens->fecha();
-    CdsPedidoItens->defineParametro(QStringLiteral("PID"), idPedido);
-    CdsPedidoItens->abre();
-    return !CdsPedidoItens->vazio();
+    return reabre(*CdsPedidoItens, {}, {{QStringLiteral("PID"), idPedido}});
 }
 
 bool DadosPedidos::Dados_PedidoFP(int idPedido)
 {
-    CdsPedidoFP->fecha();
-    CdsPedidoFP->defineSql(QStringList{QStringLiteral("select %1 from pedido_formapag f").arg(QLatin1String(kColunasPedidoFP)),
-                                       QStringLiteral("where f.idpedido = :pIDPedido"),
-                                       config.tipoTef != 0 ? QStringLiteral("order by f.tipo_documento desc")
-                                                           : QStringLiteral("order by f.tipo_documento")});
-    CdsPedidoFP->defineParametro(QStringLiteral("pIDPedido"), idPedido);
-    CdsPedidoFP->abre();
-    return !CdsPedidoFP->vazio();
+    return reabre(*CdsPedidoFP,
+                  {QStringLiteral("select %1 from pedido_formapag f").arg(QLatin1String(kColunasPedidoFP)),
+                   QStringLiteral("where f.idpedido = :pIDPedido"),
+                   config.tipoTef != 0 ? QStringLiteral("order by f.tipo_documento desc") : QStringLiteral("order by f.tipo_documento")},
+                  {{QStringLiteral("pIDPedido"), idPedido}});
 }
 
 bool DadosPedidos::Dados_PedidoClassificacao(int tipoMovimento, int id)
 {
-    CdsPedidoClass->fecha();
-    QStringList sql{QStringLiteral("select * from pedido_classificacao")};
-    if (id != 0) {
-        sql << QStringLiteral("where pedido_classificacao.id = :pID");
-        CdsPedidoClass->defineSql(sql << QStringLiteral("order by pedido_classificacao.descricao"));
-        CdsPedidoClass->defineParametro(QStringLiteral("pID"), id);
-    } else {
-        sql << QStringLiteral("where pedido_classificacao.tipo_movimento = :pTipo");
-        CdsPedidoClass->defineSql(sql << QStringLiteral("order by pedido_classificacao.descricao"));
-        CdsPedidoClass->defineParametro(QStringLiteral("pTipo"), tipoMovimento);
-    }
-    CdsPedidoClass->abre();
-    return !CdsPedidoClass->vazio();
+    if (id != 0)
+        return reabre(*CdsPedidoClass,
+                      {QStringLiteral("select * from pedido_classificacao"), QStringLiteral("where pedido_classificacao.id = :pID"),
+                       QStringLiteral("order by pedido_classificacao.descricao")},
+                      {{QStringLiteral("pID"), id}});
+    return reabre(*CdsPedidoClass,
+                  {QStringLiteral("select * from pedido_classificacao"),
+                   QStringLiteral("where pedido_classificacao.tipo_movimento = :pTipo"),
+                   QStringLiteral("order by pedido_classificacao.descricao")},
+                  {{QStringLiteral("pTipo"), tipoMovimento}});
 }
 
 bool DadosPedidos::Dados_PedidoItemObs(int idPedido)
 {
-    cdsPedidoItemObs->fecha();
-    cdsPedidoItemObs->defineParametro(QStringLiteral("ID"), idPedido);
-    cdsPedidoItemObs->abre();
-    return !cdsPedidoItemObs->vazio();
+    return reabre(*cdsPedidoItemObs, {}, {{QStringLiteral("ID"), idPedido}});
 }
 
 bool DadosPedidos::Dados_PedidoSenha(int idPedido)
 {
-    cdsPedidoSenha->fecha();
-    cdsPedidoSenha->defineParametro(QStringLiteral("ID"), idPedido);
-    cdsPedidoSenha->abre();
-    return !cdsPedidoSenha->vazio();
+    return reabre(*cdsPedidoSenha, {}, {{QStringLiteral("ID"), idPedido}});
 }
 
 bool DadosPedidos::Dados_Produto(int id)
@@ -428,11 +418,8 @@ bool DadosPedidos::Dados_Produto(int id)
     if (CdsProdutos->ativo() && !CdsProdutos->vazio() && CdsProdutos->quantidade() == 1
         && CdsProdutos->inteiro(QStringLiteral("ID")) == id && CdsProdutos->sql().contains(QLatin1String(":pID")))
         return true;
-    CdsProdutos->fecha();
-    CdsProdutos->defineSql(QStringList{QStringLiteral("select * from produtos"), QStringLiteral("where produtos.id = :pID")});
-    CdsProdutos->defineParametro(QStringLiteral("pID"), id);
-    CdsProdutos->abre();
-    return !CdsProdutos->vazio();
+    return reabre(*CdsProdutos, {QStringLiteral("select * from produtos"), QStringLiteral("where produtos.id = :pID")},
+                  {{QStringLiteral("pID"), id}});
 }
 
 bool DadosPedidos::Dados_ProdutoCodigo(const QString& codigo)
@@ -440,13 +427,10 @@ bool DadosPedidos::Dados_ProdutoCodigo(const QString& codigo)
     const QString t = codigo.trimmed();
     if (t.isEmpty())
         return false;
-    CdsProdutos->fecha();
-    CdsProdutos->defineSql(QStringList{QStringLiteral("select * from produtos"),
-                                       QStringLiteral("where produtos.ativo = 'T'"),
-                                       QStringLiteral("and produtos.ean13 = :pCodigo")});
-    CdsProdutos->defineParametro(QStringLiteral("pCodigo"), t.size() < 13 ? ZerosEsquerda(t, 13) : t);
-    CdsProdutos->abre();
-    if (!CdsProdutos->vazio())
+    if (reabre(*CdsProdutos,
+               {QStringLiteral("select * from produtos"), QStringLiteral("where produtos.ativo = 'T'"),
+                QStringLiteral("and produtos.ean13 = :pCodigo")},
+               {{QStringLiteral("pCodigo"), t.size() < 13 ? ZerosEsquerda(t, 13) : t}}))
         return true;
     bool ok = false;
     const int id = t.toInt(&ok);
@@ -455,31 +439,22 @@ bool DadosPedidos::Dados_ProdutoCodigo(const QString& codigo)
 
 bool DadosPedidos::Dados_ProdClassificacao(int id)
 {
-    CdsProdutoClassificacao->fecha();
-    CdsProdutoClassificacao->defineSql(QStringList{QStringLiteral("select * from produtos_classificacao"),
-                                                   QStringLiteral("where produtos_classificacao.id = :pID")});
-    CdsProdutoClassificacao->defineParametro(QStringLiteral("pID"), id);
-    CdsProdutoClassificacao->abre();
-    return !CdsProdutoClassificacao->vazio();
+    return reabre(*CdsProdutoClassificacao,
+                  {QStringLiteral("select * from produtos_classificacao"), QStringLiteral("where produtos_classificacao.id = :pID")},
+                  {{QStringLiteral("pID"), id}});
 }
 
 bool DadosPedidos::Dados_ProdComposto(int idProduto)
 {
-    CdsProdutoComposto->fecha();
-    CdsProdutoComposto->defineSql(QStringList{QStringLiteral("select * from produto_composto"),
-                                              QStringLiteral("where produto_composto.idprodprincipal = :pID")});
-    CdsProdutoComposto->defineParametro(QStringLiteral("pID"), idProduto);
-    CdsProdutoComposto->abre();
-    return !CdsProdutoComposto->vazio();
+    return reabre(*CdsProdutoComposto,
+                  {QStringLiteral("select * from produto_composto"), QStringLiteral("where produto_composto.idprodprincipal = :pID")},
+                  {{QStringLiteral("pID"), idProduto}});
 }
 
 bool DadosPedidos::Dados_Contato(int id)
 {
-    CdsContatos->fecha();
-    CdsContatos->defineSql(QStringList{QStringLiteral("select * from contato"), QStringLiteral("where contato.id = :pID")});
-    CdsContatos->defineParametro(QStringLiteral("pID"), id);
-    CdsContatos->abre();
-    return !CdsContatos->vazio();
+    return reabre(*CdsContatos, {QStringLiteral("select * from contato"), QStringLiteral("where contato.id = :pID")},
+                  {{QStringLiteral("pID"), id}});
 }
 
 bool DadosPedidos::PedidoContingencia(int idPedido)

@@ -5,6 +5,7 @@
 #include "Conexao.h"
 #include "Dialogos.h"
 #include "Globais.h"
+#include "RotinasBanco.h"
 #include "Gravacao.h"
 #include "uLibrary.h"
 
@@ -14,12 +15,6 @@
 
 namespace {
 
-ConexaoBD& conexao()
-{
-    if (!gConexaoDados)
-        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
-    return *gConexaoDados;
-}
 
 double quatro(double v) { return Arredonda(4, v); }
 double centavos(double v) { return Arredonda(2, v); }
@@ -55,7 +50,7 @@ void DadosPedidos::RateiaDescontoItens(int idPedido)
         ~Modo() { m = false; }
     } modo{xAtMD5};
 
-    const QVariant d = conexao().valor(QStringLiteral("select p.desconto from pedido p where p.id = :pID"),
+    const QVariant d = ConexaoRotinas().valor(QStringLiteral("select p.desconto from pedido p where p.id = :pID"),
                                        {{QStringLiteral("pID"), idPedido}});
     const double D = quatro(d.toDouble());
     if (D <= 0)
@@ -129,7 +124,7 @@ bool DadosPedidos::VerificaDescontoAtacado(int idPedido)
 {
     try {
         QHash<int, double> unitario;
-        QSqlQuery& q = conexao().executa(QStringLiteral("select i.idproduto,\n"
+        QSqlQuery& q = ConexaoRotinas().executa(QStringLiteral("select i.idproduto,\n"
                                                         "       coalesce(p.quant_caixa,0) as quant_caixa,\n"
                                                         "       coalesce(p.preco_venda,0) as preco_venda,\n"
                                                         "       coalesce(p.preco_atacado,0) as preco_atacado,\n"
@@ -173,7 +168,7 @@ bool DadosPedidos::VerificaDescontoAtacado(int idPedido)
 
 double DadosPedidos::RetornaAMenorDiferencaDoPercDesconto(int pIDCupom)
 {
-    const QVariant v = conexao().valor(
+    const QVariant v = ConexaoRotinas().valor(
         QStringLiteral("SELECT MIN(PRODUTOS.PERC_DESC - ((PEDIDO_ITENS.DESCONTO / (PEDIDO_ITENS.VALOR * PEDIDO_ITENS.QUANTIDADE)) * 100)) AS VALOR "
                        "FROM PEDIDO_ITENS INNER JOIN PRODUTOS ON (PEDIDO_ITENS.IDPRODUTO = PRODUTOS.ID)\n"
                        "WHERE PEDIDO_ITENS.IDPEDIDO = :pID\n"
@@ -200,7 +195,7 @@ double somaArredondada(ConexaoBD& c, const QString& sql, int id, int casas)
 
 double DadosPedidos::RetornaTotalDescItensCupom(int pIDCupom)
 {
-    return somaArredondada(conexao(),
+    return somaArredondada(ConexaoRotinas(),
                            QStringLiteral("select pedido_itens.desconto as desconto from pedido_itens\n"
                                           "where pedido_itens.idpedido = :pID\n"
                                           "and pedido_itens.cancelado = 'N'"),
@@ -209,7 +204,7 @@ double DadosPedidos::RetornaTotalDescItensCupom(int pIDCupom)
 
 double DadosPedidos::RetornaTotalAcresItensCupom(int pIDCupom)
 {
-    return somaArredondada(conexao(),
+    return somaArredondada(ConexaoRotinas(),
                            QStringLiteral("select pedido_itens.acrescimo as acrescimo from pedido_itens\n"
                                           "where pedido_itens.idpedido = :pID\n"
                                           "and pedido_itens.cancelado = 'N'"),

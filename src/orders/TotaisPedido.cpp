@@ -3,18 +3,13 @@
 
 #include "Conexao.h"
 #include "Globais.h"
+#include "RotinasBanco.h"
 #include "Gravacao.h"
 #include "uLibrary.h"
 
 #include <QSqlQuery>
 
 namespace {
-ConexaoBD& conexao()
-{
-    if (!gConexaoDados)
-        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
-    return *gConexaoDados;
-}
 double centavos(double v) { return Arredonda(2, v); }
 } // namespace
 
@@ -68,7 +63,7 @@ bool DadosPedidos::TotalizaCupom(double& Diver, double& Resto, int idPedido)
 
 double DadosPedidos::RetornaTotalCupom(int pIDCupom)
 {
-    QSqlQuery& q = conexao().executa(QStringLiteral("select pedido_itens.valor_total from pedido_itens\n"
+    QSqlQuery& q = ConexaoRotinas().executa(QStringLiteral("select pedido_itens.valor_total from pedido_itens\n"
                                                     "where pedido_itens.idpedido = :pID\n"
                                                     "and pedido_itens.cancelado = 'N'"),
                                      {{QStringLiteral("pID"), pIDCupom}});
@@ -81,7 +76,7 @@ double DadosPedidos::RetornaTotalCupom(int pIDCupom)
 
 double DadosPedidos::RetornaTotalCupomSemDesconto(int pIDCupom)
 {
-    const QVariant v = conexao().valor(QStringLiteral("select sum(pedido_itens.valor*pedido_itens.quantidade) as valor from pedido_itens\n"
+    const QVariant v = ConexaoRotinas().valor(QStringLiteral("select sum(pedido_itens.valor*pedido_itens.quantidade) as valor from pedido_itens\n"
                                                       "where pedido_itens.idpedido = :pID\n"
                                                       "and pedido_itens.cancelado = 'N'"),
                                        {{QStringLiteral("pID"), pIDCupom}});
@@ -90,7 +85,7 @@ double DadosPedidos::RetornaTotalCupomSemDesconto(int pIDCupom)
 
 double DadosPedidos::RetornaTotalFormaPafCupom(int pID)
 {
-    const QVariant v = conexao().valor(QStringLiteral("select sum(fp.valor) as total\n"
+    const QVariant v = ConexaoRotinas().valor(QStringLiteral("select sum(fp.valor) as total\n"
                                                       "from pedido_formapag fp\n"
                                                       "where fp.idpedido = :pID"),
                                        {{QStringLiteral("pID"), pID}});
@@ -99,7 +94,7 @@ double DadosPedidos::RetornaTotalFormaPafCupom(int pID)
 
 double DadosPedidos::RetornaTotalFormaPafTroco(int pID)
 {
-    const QVariant v = conexao().valor(QStringLiteral("select sum(fp.troco) as total\n"
+    const QVariant v = ConexaoRotinas().valor(QStringLiteral("select sum(fp.troco) as total\n"
                                                       "from pedido_formapag fp\n"
                                                       "where fp.idpedido = :pID"),
                                        {{QStringLiteral("pID"), pID}});
@@ -108,7 +103,7 @@ double DadosPedidos::RetornaTotalFormaPafTroco(int pID)
 
 bool DadosPedidos::VerificaCupomQuantMaior(int fIDPedido)
 {
-    return conexao()
+    return ConexaoRotinas()
         .valor(QStringLiteral("select first 1 pedido_itens.id from pedido_itens\n"
                               "where pedido_itens.idpedido = :pID\n"
                               "and pedido_itens.quantidade > 1"),
@@ -118,7 +113,7 @@ bool DadosPedidos::VerificaCupomQuantMaior(int fIDPedido)
 
 double DadosPedidos::RetornaQtdItensCupom(const QString& fCodigo, int fIDPedido)
 {
-    const QVariant v = conexao().valor(QStringLiteral("select sum(pedido_itens.quantidade) from pedido_itens\n"
+    const QVariant v = ConexaoRotinas().valor(QStringLiteral("select sum(pedido_itens.quantidade) from pedido_itens\n"
                                                       "where pedido_itens.idpedido = :pID\n"
                                                       "and pedido_itens.ean13 = :pCodigo"),
                                        {{QStringLiteral("pID"), fIDPedido}, {QStringLiteral("pCodigo"), ZerosEsquerda(fCodigo, 13)}});

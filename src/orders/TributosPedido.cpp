@@ -3,25 +3,20 @@
 
 #include "Conexao.h"
 #include "Globais.h"
+#include "RotinasBanco.h"
 #include "GuardaTransacao.h"
 #include "uLibrary.h"
 
 #include <QSqlQuery>
 
 namespace {
-ConexaoBD& conexao()
-{
-    if (!gConexaoDados)
-        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
-    return *gConexaoDados;
-}
 const QString kVivos = QStringLiteral("and pedido_itens.cancelado = 'N'");
 } // namespace
 
 bool DadosPedidos::CalcularTributoPedido(int idPedido, const QString& pCST, const QString& pCFOP)
 {
     try {
-        ConexaoBD& c = conexao();
+        ConexaoBD& c = ConexaoRotinas();
         struct Linha {
             QString uf;
             int id, idProduto;
@@ -137,7 +132,7 @@ void DadosPedidos::RetornaTotaisTribPedido(double& BaseICMS, double& ValorICMS, 
                                            double& BaseCOFINS, double& ValorPIS, double& BasePIS)
 {
     BaseICMS = ValorICMS = ValorCOFINS = BaseCOFINS = ValorPIS = BasePIS = 0.0;
-    QSqlQuery& q = conexao().executa(QStringLiteral("select sum(pedido_itens.base_icms) as base_icms,\n"
+    QSqlQuery& q = ConexaoRotinas().executa(QStringLiteral("select sum(pedido_itens.base_icms) as base_icms,\n"
                                                     "sum(pedido_itens.valor_icms) as valor_icms,\n"
                                                     "sum(pedido_itens.base_pis) as base_pis,\n"
                                                     "sum(pedido_itens.valor_pis) as valor_pis,\n"
@@ -161,7 +156,7 @@ void DadosPedidos::RetornaTotaisTribPedido(double& BaseICMS, double& ValorICMS, 
 double DadosPedidos::somaItens(const QString& coluna, int idPedido)
 {
     // `coluna` is one of this file's own column names, never outside input.
-    const QVariant v = conexao().valor(QStringLiteral("select sum(pedido_itens.%1) from pedido_itens\n"
+    const QVariant v = ConexaoRotinas().valor(QStringLiteral("select sum(pedido_itens.%1) from pedido_itens\n"
                                                       "where pedido_itens.idpedido = :pID\n")
                                                .arg(coluna)
                                            + kVivos,
@@ -182,7 +177,7 @@ void DadosPedidos::RecalculaTotalTributo(int idPedido)
     double baseIcms, valorIcms, valorCofins, baseCofins, valorPis, basePis;
     RetornaTotaisTribPedido(baseIcms, valorIcms, idPedido, valorCofins, baseCofins, valorPis, basePis);
     RateiaDescontoItens(idPedido);
-    QSqlQuery& q = conexao().executa(QStringLiteral(" update pedido x set \n"
+    QSqlQuery& q = ConexaoRotinas().executa(QStringLiteral(" update pedido x set \n"
                                                     "  x.base_icms    = :total_base_icms,  \n"
                                                     "  x.valor_icms   = :total_valor_icms, \n"
                                                     "  x.base_pis     = :total_base_pis,   \n"

@@ -7,18 +7,13 @@
 #include "Globais.h"
 #include "Gravacao.h"
 #include "GuardaTransacao.h"
+#include "RotinasBanco.h"
 #include "uLibrary.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-ConexaoBD& principal()
-{
-    if (!gConexaoDados)
-        throw ErroBanco(QStringLiteral("Conexão com o banco de dados não está ativa."));
-    return *gConexaoDados;
-}
 
 struct Comanda {
     int idMesa = 0;
@@ -72,7 +67,7 @@ private:
 
 FechamentoMesas::FechamentoMesas(DadosPedidos& pedidos)
     : m_pedidos(pedidos),
-      m_con(principal()),
+      m_con(ConexaoRotinas()),
       m_mesas(new DadosMesas(&m_con, &m_con, &pedidos))
 {
 }
@@ -230,7 +225,7 @@ bool FechamentoMesas::RecalculaTotalMesaCaixa()
 
 void FechamentoMesas::ApagaRegistroItem(int idItem)
 {
-    principal().executa(QStringLiteral("delete from pedido_itens i\nwhere i.id = :pID"), {{QStringLiteral("pID"), idItem}}).finish();
+    ConexaoRotinas().executa(QStringLiteral("delete from pedido_itens i\nwhere i.id = :pID"), {{QStringLiteral("pID"), idItem}}).finish();
 }
 
 FechamentoMesas::Fechamento FechamentoMesas::FechaComandas(const QList<int>& tabs, int status)
