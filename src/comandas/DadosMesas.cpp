@@ -28,17 +28,28 @@ const QString kItensDaMesa = QStringLiteral("select * from mesas_itens\nwhere me
 
 const QString& kTotalMesa = SqlMesas::TotalMesa;
 
-const QString kContaItens = QStringLiteral(
-    "select count(*) from mesas_itens i\n"
-    "where i.id_mesa = :pIDMesa");
 
-// Every open tab with its number of item rows and the tab-total statement's sum, in one read.
-const QString kTotaisAbertas = QStringLiteral(
-    "select m.id,\n"
-    "(select count(*) from mesas_itens i where i.id_mesa = m.id) as itens,\n"
-    "(select sum(i.preco_total) from mesas_itens i where i.id_mesa = m.id and i.cancelado = 'N') as total\n"
-    "from mesas_abertas m\n"
-    "where m.status = 0");
+// Item count and live sum of every tab whose ID lies in a range: the open tabs just read.
+// Only MESAS_ITENS is read (its ID_MESA index); tabs of other states in the range are ignored.
+const QString kTotaisDaFaixa = QStringLiteral(
+    "select i.id_mesa, count(*) as itens,\n"
+    "sum(iif(i.cancelado = 'N', i.preco_total, null)) as total\n"
+    "from mesas_itens i\n"
+    "where i.id_mesa between :pPrimeira and :pUltima\n"
+    "group by i.id_mesa");
+
+// The changed tabs, written in one statement: a tab with item rows gets the sum of its live
+// items (the tab-total statement's sum, 0 without any), a tab without gets STATUS 2. The IDs
+// are the program's own, appended to the text.
+const QString kGravaTotais = QStringLiteral(
+    "update mesas_abertas m set\n"
+    "valor = iif(exists(select 1 from mesas_itens i where i.id_mesa = m.id),\n"
+    "  coalesce((select sum(i.preco_total) from mesas_itens i where i.id_mesa = m.id and i.cancelado = 'N'), 0),\n"
+    "  valor),\n"
+    "status = iif(exists(select 1 from mesas_itens i where i.id_mesa = m.id), status, 2)\n"
+    "where m.id in (%1)");
+// Below the engine's limit on the length of an IN list.
+constexpr int IdsPorGravacao = 1000;
 
 const QString& kMesaAbertaDoNumero = SqlMesas::MesaAbertaDoNumero;
 
@@ -156,6 +167,7 @@ bool DadosMesas::Dados_MesasItens(int idMesa)
 
 void DadosMesas::carregaItens(int idMesa)
 {
+    m_itensEmDia = 0;
     CdsMesasItens->fecha();
     CdsMesasItens->defineParametro(QStringLiteral("pID"), idMesa);
     CdsMesasItens->abre();
@@ -164,7 +176,32 @@ void DadosMesas::carregaItens(int idMesa)
 void DadosMesas::aposRolagemAbertas()
 {
     const ConjuntoDados& ab = *CdsMesasAbertas;
-    Dados_MesasItens(ab.vazio() ? 0 : ab.inteiro(QStringLiteral("ID")));
+    const int id = ab.vazio() ? 0 : ab.inteiro(QStringLiteral("ID"));
+    if (id != 0 && id == m_itensEmDia && CdsMesasItens->ativo()) {
+        // The list already shows that tab: whatever was asked before this move is moot.
+        m_itensPendentes = false;
+        return;
+    }
+    Dados_MesasItens(id);
+}
+
+void DadosMesas::ItemGravado(int idMesaAberta, bool comandaNova, const QVariantMap& linha)
+{
+    ConjuntoDados& itens = *CdsMesasItens;
+    const bool daMesa = itens.ativo() && itens.parametro(QStringLiteral("pID")).toInt() == idMesaAberta;
+    if (!daMesa && !(comandaNova && itens.ativo())) {
+        Dados_MesasItens(idMesaAberta);
+        return;
+    }
+    if (!daMesa) {
+        itens.defineParametro(QStringLiteral("pID"), idMesaAberta);
+        itens.esvazia();
+    }
+    itens.acrescentaGravada(linha);
+    m_itensEmDia = idMesaAberta;
+    // A reload held back for this tab would only read what the list now shows.
+    if (m_itensPendentes && m_idItensPendente == idMesaAberta)
+        m_itensPendentes = false;
 }
 
 DadosMesas::AdiaItens::~AdiaItens() noexcept(false)
@@ -249,61 +286,72 @@ bool DadosMesas::RecalculaMesasAbertas()
 
     AdiaItens adia(*this);
     ConjuntoDados& ab = *CdsMesasAbertas;
-    struct Total {
-        int itens = 0;
-        double soma = 0.0;
-    };
-    QHash<int, Total> totais;
-
     const bool propria = !m_dados->emTransacao();
     if (propria)
         m_dados->iniciaTransacao();
+    bool gravou = false;
     try {
+        // Read inside the transaction, the list holds every row before the write.
         Dados_MesasAbertas();
         if (!registroTemLinhas(*CdsMesas)) {
             if (propria)
                 m_dados->confirmaTransacao();
             return false;
         }
-        QSqlQuery& q = m_dados->executa(kTotaisAbertas);
-        while (q.next())
-            totais.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toDouble()});
-        q.finish();
+        struct Total {
+            int itens = 0;
+            double soma = 0.0;
+        };
+        QHash<int, Total> totais;
+        if (!ab.vazio()) {
+            ab.ultimo();
+            const int ultima = ab.inteiro(QStringLiteral("ID"));
+            ab.primeiro();
+            const int primeira = ab.inteiro(QStringLiteral("ID"));
+            QSqlQuery& q = m_dados->executa(kTotaisDaFaixa, {{QStringLiteral("pPrimeira"), primeira},
+                                                             {QStringLiteral("pUltima"), ultima}});
+            while (q.next())
+                totais.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toDouble()});
+            q.finish();
+        }
 
+        QStringList mudadas;
         ab.primeiro();
         while (!ab.fim()) {
-            const int id = ab.inteiro(QStringLiteral("ID"));
-            auto t = totais.constFind(id);
-            Total total;
-            if (t != totais.cend()) {
-                total = *t;
-            } else {
-                // Left the open state after the list was read: ask about it on its own, as
-                // the tab-by-tab pass would, so it is not taken for a tab without items.
-                total.itens = m_dados->valor(kContaItens, {{QStringLiteral("pIDMesa"), id}}).toInt();
-                total.soma = TotalItensMesa(id);
+            const Total t = totais.value(ab.inteiro(QStringLiteral("ID")));
+            const QVariant valor = ab.valor(QStringLiteral("VALOR"));
+            const bool muda = t.itens > 0 ? (valor.isNull() || valor.toDouble() != t.soma)
+                                          : ab.inteiro(QStringLiteral("STATUS")) != 2;
+            if (muda) {
+                ab.edita();
+                if (t.itens > 0)
+                    ab.defineValor(QStringLiteral("VALOR"), t.soma);
+                else
+                    ab.defineValor(QStringLiteral("STATUS"), 2);
+                ab.grava();
+                mudadas << ab.texto(QStringLiteral("ID"));
             }
-            ab.edita();
-            if (total.itens > 0)
-                ab.defineValor(QStringLiteral("VALOR"), total.soma);
-            else
-                ab.defineValor(QStringLiteral("STATUS"), 2);
-            ab.grava();
             ab.proximo();
+        }
+        // Rows whose values did not change are not written.
+        for (int i = 0; i < mudadas.size(); i += IdsPorGravacao) {
+            gravou = true;
+            m_dados->executa(kGravaTotais.arg(mudadas.mid(i, IdsPorGravacao).join(u','))).finish();
         }
         if (propria)
             m_dados->confirmaTransacao();
     } catch (...) {
         if (propria)
             m_dados->desfazTransacao();
-        throw;
-    }
-
-    // Rows whose values did not change are not in the change log and cost nothing.
-    if (ab.alteracoesPendentes() > 0 && !GravaAlteracoes(ab)) {
+        // Another station holding one of the rows (or a rule of the database refusing one):
+        // tab by tab, each in its own transaction, passing over the ones refused.
+        if (!gravou || !propria || m_dados->emTransacao())
+            throw;
         CancelaAlteracoes(ab);
         recalculaPorMesa();
+        return true;
     }
+    ab.mesclaAlteracoes();
     return true;
 }
 

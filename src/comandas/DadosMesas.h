@@ -23,6 +23,13 @@ public:
     // While reloads are held back (AdiaItens) this only records the tab and answers false.
     bool Dados_MesasItens(int idMesa);
 
+    // An item this station has just written on the open tab `idMesaAberta` (`linha`: its
+    // columns as stored). The item list shows it without reading the table again: added to
+    // the list when the list is that tab's, or, for a tab opened by the same write, the list
+    // becomes that tab's with this one item. Until the list is read again, moving the
+    // open-tab cursor onto that tab does not read it either.
+    void ItemGravado(int idMesaAberta, bool comandaNova, const QVariantMap& linha);
+
     // Display formats of the money fields follow the station's decimal mask.
     void AplicaFormatos(const QString& mascaraDec);
 
@@ -40,11 +47,11 @@ public:
     // open-tab cursor past its last row. False (nothing done after the reopen) when the
     // register of tab numbers holds no row.
     //
-    // One read transaction gives the list and every tab's item count and live total (the same
-    // sum the tab-total statement gives), and the changed rows are written together in one
-    // transaction. Should that write fail (another station holding one of the rows), the
-    // pass is redone tab by tab, each in its own transaction, and a tab whose save fails is
-    // passed over.
+    // One transaction of a fixed few statements: the list (MESAS_ABERTAS read once), every
+    // listed tab's item count and live total (MESAS_ITENS read once), and the changed rows
+    // written by one set-based update per thousand of them. Should that write fail (another
+    // station holding one of the rows), the pass is redone tab by tab, each in its own
+    // transaction, and a tab whose save fails is passed over.
     bool RecalculaMesasAbertas();
     // The same pass done tab by tab: load the items, read the tab total, save the row on its
     // own. The fallback above, and what the benchmark compares against.
@@ -79,6 +86,7 @@ private:
     int m_adiamentos = 0;
     bool m_itensPendentes = false;
     int m_idItensPendente = 0;
+    int m_itensEmDia = 0;   // tab whose items the list holds as written here (0: none)
 };
 
 // Statements the data sets share with the rules that write the tab tables.

@@ -14,6 +14,24 @@ const QString kTravaNumero = QStringLiteral(
     "where mesas.id = :pIDMesa\n"
     "with lock");
 
+// The tab's new total: the sum of its live items plus the new one, taken under the number's
+// lock, just before the item goes in.
+const QString kSomaNaComanda = QStringLiteral(
+    "update mesas_abertas set valor = :pValor +\n"
+    "coalesce((select sum(i.preco_total) from mesas_itens i where i.id_mesa = :pIDSoma and i.cancelado = 'N'), 0)\n"
+    "where mesas_abertas.id = :pID\n"
+    "returning valor");
+
+const QString kAbreComanda = QStringLiteral(
+    "insert into mesas_abertas (id, id_mesa, data, hora, valor, status, numero_mesa, id_vendedor)\n"
+    "values (gen_id(mesas_abertas_id, 1), :pIDMesa, :pData, :pHora, :pValor, 0, :pNumero, :pVendedor)\n"
+    "returning id");
+
+const QString kInsereItem = QStringLiteral(
+    "insert into mesas_itens (id, id_mesa, id_produto, quant, preco_unit, preco_total, cancelado, descricao)\n"
+    "values (gen_id(mesas_itens_id, 1), :pIDMesa, :pProduto, :pQuant, :pPreco, :pTotal, 'N', :pDescricao)\n"
+    "returning id");
+
 // Waiting for another station ends in a conflict; the next transaction sees its work.
 constexpr int MaximoTentativas = 5;
 
@@ -63,52 +81,92 @@ ResultadoRegistro GravaItemComanda(DadosMesas& dados, const ItemRegistro& item,
                 --r.tentativas;   // asking is not a try
                 continue;
             }
-            const double total = item.quant * item.preco + (existe ? dados.TotalItensMesa(idAberta) : 0.0);
 
             if (!abertas.ativo())
                 dados.Dados_MesasAbertas();
-            if (existe) {
-                // A tab opened since the board last read its list: read it again.
+            // A tab opened since the board last read its list: read it again.
+            if (existe && !abertas.localiza(QStringLiteral("ID"), idAberta)) {
+                dados.Dados_MesasAbertas();
                 if (!abertas.localiza(QStringLiteral("ID"), idAberta)) {
-                    dados.Dados_MesasAbertas();
-                    if (!abertas.localiza(QStringLiteral("ID"), idAberta)) {
-                        con->desfazTransacao();
-                        r.situacao = S::ComandaForaDaLista;
-                        return r;
-                    }
+                    con->desfazTransacao();
+                    r.situacao = S::ComandaForaDaLista;
+                    return r;
                 }
-                abertas.edita();
-            } else {
-                abertas.insere();
-                abertas.defineValor(QStringLiteral("ID_MESA"), item.idMesa);
-                abertas.defineValor(QStringLiteral("NUMERO_MESA"), item.numeroMesa);
-                abertas.defineValor(QStringLiteral("ID_VENDEDOR"), vendedor);
             }
-            abertas.defineValor(QStringLiteral("VALOR"), total);
-            abertas.grava();
-            const int idMesaAberta = abertas.inteiro(QStringLiteral("ID"));
-
             if (!itens.ativo())
-                dados.Dados_MesasItens(idMesaAberta);
-            itens.insere();
-            itens.defineValor(QStringLiteral("ID_MESA"), idMesaAberta);
-            itens.defineValor(QStringLiteral("ID_PRODUTO"), item.idProduto);
-            itens.defineValor(QStringLiteral("DESCRICAO"), item.descricao);
-            itens.defineValor(QStringLiteral("QUANT"), item.quant);
-            itens.defineValor(QStringLiteral("PRECO_UNIT"), item.preco);
-            itens.defineValor(QStringLiteral("PRECO_TOTAL"), item.quant * item.preco);
-            itens.grava();
+                dados.Dados_MesasItens(0);
 
-            // The tab row first, then the item, as every reader of the tables expects.
-            abertas.aplicaAlteracoes();
-            itens.aplicaAlteracoes();
+            const double valorItem = item.quant * item.preco;
+            const QDateTime data = DataAtual(), hora = HoraAtual();
+            double total = valorItem;
+            if (existe) {
+                total = con->valor(kSomaNaComanda, {{QStringLiteral("pID"), idAberta},
+                                                    {QStringLiteral("pIDSoma"), idAberta},
+                                                    {QStringLiteral("pValor"), valorItem}})
+                            .toDouble();
+            } else {
+                idAberta = con->valor(kAbreComanda, {{QStringLiteral("pIDMesa"), item.idMesa},
+                                                     {QStringLiteral("pData"), data},
+                                                     {QStringLiteral("pHora"), hora},
+                                                     {QStringLiteral("pValor"), total},
+                                                     {QStringLiteral("pNumero"), item.numeroMesa},
+                                                     {QStringLiteral("pVendedor"), vendedor}})
+                               .toInt();
+            }
+            // Cut to the column as the data set cuts what is assigned to it.
+            QString descricao = item.descricao;
+            const int largura = itens.campo(QStringLiteral("DESCRICAO")).tamanho;
+            if (largura > 0 && descricao.size() > largura)
+                descricao.truncate(largura);
+            const int idItem = con->valor(kInsereItem, {{QStringLiteral("pIDMesa"), idAberta},
+                                                        {QStringLiteral("pProduto"), item.idProduto},
+                                                        {QStringLiteral("pQuant"), item.quant},
+                                                        {QStringLiteral("pPreco"), item.preco},
+                                                        {QStringLiteral("pTotal"), valorItem},
+                                                        {QStringLiteral("pDescricao"), descricao}})
+                                   .toInt();
             confirmando = true;
             con->confirmaTransacao();
-            abertas.mesclaAlteracoes();
-            itens.mesclaAlteracoes();
+
+            try {
+                // What was written, as the tables now hold it. The items first: moving the open-tab
+                // list onto a new tab then finds them there and reads nothing.
+                dados.ItemGravado(idAberta, !existe,
+                                  {{QStringLiteral("ID"), idItem},
+                                   {QStringLiteral("ID_MESA"), idAberta},
+                                   {QStringLiteral("ID_PRODUTO"), item.idProduto},
+                                   {QStringLiteral("QUANT"), item.quant},
+                                   {QStringLiteral("PRECO_UNIT"), item.preco},
+                                   {QStringLiteral("PRECO_TOTAL"), valorItem},
+                                   {QStringLiteral("CANCELADO"), QStringLiteral("N")},
+                                   {QStringLiteral("DESCRICAO"), descricao}});
+                if (existe) {
+                    abertas.atualizaGravada({{QStringLiteral("VALOR"), total}});
+                } else {
+                    abertas.acrescentaGravada({{QStringLiteral("ID"), idAberta},
+                                               {QStringLiteral("ID_MESA"), item.idMesa},
+                                               {QStringLiteral("DATA"), data},
+                                               {QStringLiteral("HORA"), hora},
+                                               {QStringLiteral("VALOR"), total},
+                                               {QStringLiteral("STATUS"), 0},
+                                               {QStringLiteral("NUMERO_MESA"), item.numeroMesa},
+                                               {QStringLiteral("ID_VENDEDOR"), vendedor}});
+                }
+            } catch (const std::exception& e) {
+                // Written all the same: the lists are read again instead.
+                GravaLogErro(QStringLiteral("DataModulo"), QStringLiteral("Registro de item: listas da comanda"),
+                             QString::fromUtf8(e.what()));
+                try {
+                    dados.Dados_MesasAbertas();
+                    abertas.localiza(QStringLiteral("ID"), idAberta);
+                    dados.Dados_MesasItens(idAberta);
+                } catch (const std::exception&) {
+                }
+            }
             r.situacao = S::Gravado;
-            r.idMesaAberta = idMesaAberta;
+            r.idMesaAberta = idAberta;
             r.abriuComanda = !existe;
+            r.totalComanda = total;
             return r;
         } catch (const std::exception& e) {
             // Undoing must not hide why the write failed: a second failure here is dropped.

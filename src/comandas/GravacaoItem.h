@@ -1,6 +1,9 @@
 #pragma once
 // Writing one registered item: the open tab of the number (opened when there is none) gets
-// its new total and the item row, all in one transaction.
+// its new total and the item row, all in one transaction of four statements: the lock, the
+// open tab's look-up, the tab's write and the item's insert. Identifiers are drawn inside the
+// inserts and the new total is summed inside the tab's update; the data sets are then brought
+// up to date from what was written, without reading it back.
 //
 // Two stations confirming the first item of a number at the same moment must not open two
 // tabs for it. So the transaction first locks the number's MESAS row, and only then looks
@@ -29,6 +32,7 @@ struct ResultadoRegistro {
     Situacao situacao = Situacao::Falhou;
     int idMesaAberta = 0;    // the tab the item went to
     bool abriuComanda = false;
+    double totalComanda = 0.0;   // the tab's VALOR as written: its live items, the new one included
     int tentativas = 0;      // transactions begun (more than 1 after waiting for another station)
     QString erro;            // the database's reason, when it failed
 };
@@ -36,7 +40,8 @@ struct ResultadoRegistro {
 // `escolheVendedor`, when set, is asked for the seller before a new tab is opened (outside
 // the transaction, so no other station waits on the waiter); the tab is opened with the ID
 // it returns. Uses the data sets of `dados` and their connection; the change logs of
-// CdsMesasAbertas and CdsMesasItens are left empty whatever happens. Failures are written to
-// the dated log.
+// CdsMesasAbertas and CdsMesasItens are left empty whatever happens. Once written, the open-tab
+// list holds the tab with its new VALOR (its cursor on it) and the item list holds the tab's
+// items with the new one (DadosMesas::ItemGravado). Failures are written to the dated log.
 ResultadoRegistro GravaItemComanda(DadosMesas& dados, const ItemRegistro& item,
                                    const std::function<int()>& escolheVendedor = {});

@@ -237,33 +237,33 @@ void ConjuntoDados::abre()
         throw ErroBanco(QStringLiteral("Conjunto de dados sem conexão."));
     QSqlQuery& q = m_conexao->executa(m_sql, m_parametros);
     const QSqlRecord rec = q.record();
-    // Catalogue look-ups run their own statements: read the result first.
-    QList<QVector<QVariant>> brutos;
+    // The fields first (the catalogue's look-ups are statements of their own, beside this
+    // open one), then each row converted as it arrives: no second copy of the raw rows.
+    try {
+        montaCampos(rec);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    QList<Linha> linhas;
+    const int lidos = rec.count();
     while (q.next()) {
-        QVector<QVariant> v(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            v[i] = q.value(i);
-        brutos.push_back(std::move(v));
+        Linha l;
+        l.valores.resize(m_campos.size());
+        for (int i = 0; i < lidos; ++i)
+            l.valores[i] = converteLido(m_campos[i], q.value(i));
+        calcula(l.valores);
+        l.originais = l.valores;   // shared until the row is changed
+        linhas.push_back(std::move(l));
     }
     // A row that could not be read ends the loop like the last one: never show half a result.
     const QSqlError falha = q.lastError();
     q.finish();
     if (falha.isValid())
         throw ErroBanco(falha.databaseText().trimmed().isEmpty() ? falha.text() : falha.databaseText());
-    montaCampos(rec);
 
-    m_linhas.clear();
+    m_linhas = std::move(linhas);
     m_excluidas.clear();
-    m_linhas.reserve(brutos.size());
-    for (const auto& b : brutos) {
-        Linha l;
-        l.valores.resize(m_campos.size());
-        for (int i = 0; i < b.size(); ++i)
-            l.valores[i] = converteLido(m_campos[i], b[i]);
-        calcula(l.valores);
-        l.originais = l.valores;
-        m_linhas.push_back(std::move(l));
-    }
     m_ordem.resize(m_linhas.size());
     for (int i = 0; i < m_ordem.size(); ++i)
         m_ordem[i] = i;
@@ -760,6 +760,62 @@ int ConjuntoDados::aplicaAlteracoes()
         ++escritas;
     }
     return escritas;
+}
+
+void ConjuntoDados::esvazia()
+{
+    exigeAtivo();
+    if (m_estado != Estado::Navegacao)
+        cancela();
+    m_linhas.clear();
+    m_excluidas.clear();
+    m_ordem.clear();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    emit reiniciado();
+}
+
+void ConjuntoDados::acrescentaGravada(const QVariantMap& valores)
+{
+    exigeAtivo();
+    gravaPendente();
+    Linha l;
+    l.valores.resize(m_campos.size());
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        const int i = indiceCampo(it.key());
+        if (i < 0)
+            throw ErroBanco(QStringLiteral("Campo '%1' não encontrado.").arg(it.key()));
+        l.valores[i] = converteAtribuido(m_campos[i], it.value());
+    }
+    calcula(l.valores);
+    l.originais = l.valores;
+    m_linhas.push_back(std::move(l));
+    m_ordem.push_back(int(m_linhas.size()) - 1);
+    const int linha = int(m_linhas.size()) - 1;
+    ordena();
+    m_bof = m_eof = false;
+    emit reiniciado();
+    posiciona(int(m_ordem.indexOf(linha)));
+}
+
+void ConjuntoDados::atualizaGravada(const QVariantMap& valores)
+{
+    exigeAtivo();
+    if (m_estado != Estado::Navegacao)
+        throw ErroBanco(QStringLiteral("O conjunto de dados está em edição ou inclusão."));
+    if (m_pos < 0 || m_pos >= m_ordem.size())
+        throw ErroBanco(QStringLiteral("Não há registro para atualizar."));
+    Linha& l = m_linhas[m_ordem[m_pos]];
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        const int i = indiceCampo(it.key());
+        if (i < 0)
+            throw ErroBanco(QStringLiteral("Campo '%1' não encontrado.").arg(it.key()));
+        const QVariant v = converteAtribuido(m_campos[i], it.value());
+        l.valores[i] = v;
+        l.originais[i] = v;
+    }
+    calcula(l.valores);
+    emit linhaAlterada(m_pos);
 }
 
 void ConjuntoDados::adicionaIndice(const QString& nome, const QString& campo, bool descendente, bool semCaixa)

@@ -97,6 +97,13 @@ public:
     // first failure, leaving the log as it was. Returns the number of rows written.
     int aplicaAlteracoes();
 
+    // --- rows this program has just written by its own statements ------------------------
+    // They change what the data set shows as read from the database, never the change log,
+    // and run no event but the calculated fields. Values are converted as when assigned.
+    void esvazia();                                        // no rows, fields and state kept
+    void acrescentaGravada(const QVariantMap& valores);    // a new last row; the cursor goes there
+    void atualizaGravada(const QVariantMap& valores);      // fields of the current row
+
     // --- in-memory indexes --------------------------------------------------------------
     void adicionaIndice(const QString& nome, const QString& campo, bool descendente, bool semCaixa);
     void removeIndices();

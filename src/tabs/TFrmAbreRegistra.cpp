@@ -426,12 +426,15 @@ void TFrmAbreRegistra::BtnConfirmarClick()
 
     ResultadoRegistro r;
     try {
-        // The item list is read once, when the tab is shown again.
+        // The item list is read at most once, and not at all when it already shows the tab.
         DadosMesas::AdiaItens adia(d);
         r = GravaItemComanda(d, item, vendedor);
         switch (r.situacao) {
         case ResultadoRegistro::Situacao::Gravado:
-            CarregaMesaAberta();
+            // The tab, its total and its items are what was just written: nothing to read back.
+            sIDMesa = r.idMesaAberta;
+            mostraTotal(r.totalComanda);
+            EdtComanda->setEnabled(false);
             LimpaCampos(false);
             break;
         case ResultadoRegistro::Situacao::ComandaForaDaLista:

@@ -2,6 +2,7 @@
 #include "ApoioMesas.h"
 #include "Ambiente.h"
 #include "DadosMesas.h"
+#include "GravacaoItem.h"
 #include "Globais.h"
 #include "Gravacao.h"
 #include "ModeloDados.h"
@@ -304,6 +305,75 @@ private slots:
         QCOMPARE(ab.inteiro(QStringLiteral("STATUS")), 2);
     }
 
+    // A confirmation writes in four statements and one transaction (the number's lock, the
+    // open tab's look-up, the tab, the item) and reads nothing back: the lists then hold what
+    // the tables hold, the new total included.
+    void gravaItemSemReler_data()
+    {
+        QTest::addColumn<bool>("aberta");
+        QTest::newRow("comanda aberta") << true;
+        QTest::newRow("comanda nova") << false;
+    }
+    void gravaItemSemReler()
+    {
+        QFETCH(bool, aberta);
+        DefineAgora(QDateTime(QDate(2024, 3, 9), QTime(21, 47, 5)));
+        QVERIFY(m_dm->Dados_Mesa());
+        const int idMesa = apoio::idDoNumero(*m_outra, QStringLiteral("9"));
+        // A stale stored total: the confirmation sums the live items again.
+        const int idAberta = aberta ? apoio::abreMesa(*m_outra, QStringLiteral("9"), {item(0, 2), item(1, 1, QStringLiteral("S"))}, 1.0) : 0;
+        m_dm->Dados_MesasAbertas();
+        m_dm->Dados_MesasItens(idAberta);   // the tab as the dialog shows it
+        m_dados->valor(QStringLiteral("select count(*) from mesas"));   // the catalogue is read once per connection
+
+        ItemRegistro it;
+        it.idMesa = idMesa;
+        it.numeroMesa = QStringLiteral("9");
+        it.idProduto = m_prod[2].id;
+        it.descricao = m_prod[2].descricao + QString(60, u'x');   // cut to the column
+        it.quant = 3;
+        it.preco = m_prod[2].preco;
+        const qint64 antes = m_dados->comandosExecutados();
+        ResultadoRegistro r;
+        {
+            DadosMesas::AdiaItens adia(*m_dm);
+            r = GravaItemComanda(*m_dm, it);
+        }
+        QCOMPARE(int(r.situacao), int(ResultadoRegistro::Situacao::Gravado));
+        QCOMPARE(m_dados->comandosExecutados() - antes, 4);
+        QCOMPARE(r.abriuComanda, !aberta);
+        QCOMPARE(r.tentativas, 1);
+        if (aberta)
+            QCOMPARE(r.idMesaAberta, idAberta);
+        const double esperado = 3 * m_prod[2].preco + (aberta ? 2 * m_prod[0].preco : 0.0);
+        QCOMPARE(r.totalComanda, esperado);
+        QCOMPARE(apoio::campoMesa(*m_outra, r.idMesaAberta, QStringLiteral("valor")).toDouble(), esperado);
+
+        // Each list against a fresh read of its table.
+        auto confere = [&](ConjuntoDados& memoria, const QString& sql, int id) {
+            ConjuntoDados lido(m_outra.get());
+            lido.defineSql(sql);
+            if (id)
+                lido.defineParametro(QStringLiteral("pID"), id);
+            lido.abre();
+            QCOMPARE(memoria.quantidade(), lido.quantidade());
+            QCOMPARE(memoria.alteracoesPendentes(), 0);
+            for (lido.primeiro(); !lido.fim(); lido.proximo()) {
+                QVERIFY(memoria.localiza(QStringLiteral("ID"), lido.valor(QStringLiteral("ID"))));
+                for (const DefCampo& c : lido.campos())
+                    QVERIFY2(memoria.valor(c.nome) == lido.valor(c.nome),
+                             qPrintable(c.nome + u' ' + memoria.texto(c.nome) + u'/' + lido.texto(c.nome)));
+            }
+        };
+        confere(*m_dm->CdsMesasAbertas, QStringLiteral("select * from mesas_abertas where status = 0"), 0);
+        confere(*m_dm->CdsMesasItens, QStringLiteral("select * from mesas_itens where id_mesa = :pID"), r.idMesaAberta);
+        QCOMPARE(m_dm->CdsMesasItens->texto(QStringLiteral("DESCRICAO")).size(), 50);
+        QVERIFY(m_dm->CdsMesasAbertas->localiza(QStringLiteral("ID"), r.idMesaAberta));
+        QCOMPARE(m_dm->CdsMesasAbertas->real(QStringLiteral("VALOR")), esperado);
+        // Moving onto the tab shows its items without reading them again.
+        QCOMPARE(m_dados->comandosExecutados() - antes, 4);
+    }
+
     void recalculaSemRegistroDeNumeros()
     {
         const int vazia = apoio::abreMesa(*m_outra, QStringLiteral("5"), {});
@@ -313,8 +383,8 @@ private slots:
         QCOMPARE(apoio::campoMesa(*m_outra, vazia, QStringLiteral("status")).toInt(), 0);
     }
 
-    // The pass costs the same few statements however many tabs are open; only the rows that
-    // change are written, one statement each.
+    // The pass costs the same few statements however many tabs are open; the rows that
+    // change are written together, in one statement.
     void recalculaCustoFixo()
     {
         m_dm->Dados_Mesa();
@@ -334,8 +404,8 @@ private slots:
         const qint64 estavel30 = comandosDoPasse();
         QCOMPARE(estavel30, estavel3);
         QVERIFY2(estavel3 <= 3, qPrintable(QString::number(estavel3)));
-        QCOMPARE(primeiro3, estavel3 + 3);
-        QCOMPARE(primeiro30, estavel30 + 27);
+        QCOMPARE(primeiro3, estavel3 + 1);
+        QCOMPARE(primeiro30, estavel30 + 1);
     }
 
     // When the write of the pass is refused for one tab, the others still get their values,
