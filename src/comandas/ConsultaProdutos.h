@@ -12,6 +12,10 @@ struct FiltroProdutos {
     bool ativoVenda = false;    // only groups active for sale
     int tipo = 2;               // PRODUTOS.TIPOPROD: 0 normal, 1 composite, 2 both
     int idEmpresa = 0;          // whose stock is shown
+    // Sort on the server by this result field (empty: the database's order). Only the
+    // result's own fields are accepted; text ones sort without regard to case.
+    QString ordem;
+    bool decrescente = false;
 };
 
 struct ConsultaProdutos {
@@ -19,5 +23,6 @@ struct ConsultaProdutos {
     QVariantMap parametros;
 };
 
-// Throws ErroBanco ("'x' não é um valor inteiro válido.") when a code search is not a number.
+// Throws ErroBanco ("'x' não é um valor inteiro válido.") when a code search is not a number,
+// and when the sort names a field the result does not have.
 ConsultaProdutos MontaConsultaProdutos(const FiltroProdutos& filtro);

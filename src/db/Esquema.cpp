@@ -184,8 +184,9 @@ void CriaBancoInstalacao(const QString& banco, const QString& usuario, const QSt
     ExecutaScript(c, recurso(QStringLiteral("base.sql")));
     if (!AtualizaVersaoBanco(c, 0))
         throw ErroBanco(QStringLiteral("Não foi possível ler a versão do banco criado."));
-    if (VersaoBanco(c) != 20)
-        throw ErroBanco(QStringLiteral("O banco criado não chegou à versão 20."));
+    const int ultima = PassosAtualizacao().back().versao;
+    if (VersaoBanco(c) != ultima)
+        throw ErroBanco(QStringLiteral("O banco criado não chegou à versão %1.").arg(ultima));
     if (demo)
         ExecutaScript(c, recurso(QStringLiteral("demo.sql")));
     c.fecha();

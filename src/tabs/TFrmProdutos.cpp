@@ -91,20 +91,35 @@ void TFrmProdutos::fechaDataSets() { FechaDataSets(this); }
 void TFrmProdutos::ActLocalizarExecute()
 {
     CursorOcupado ocupado;
+    CdsConsulta->fecha();
+    CdsConsulta->limpaParametros();
+
+    auto f = std::make_unique<FiltroProdutos>();
+    const int modo = RadioTipo->indice();
+    f->modo = modo == PorCodigo       ? FiltroProdutos::Modo::PorCodigo
+            : modo == PorReferencia   ? FiltroProdutos::Modo::PorReferencia
+                                      : FiltroProdutos::Modo::PorDescricao;
+    f->texto = Edtlocalizar->text();
+    f->ativos = ChAtivos->isChecked();
+    f->ativoVenda = ChAtivoVenda->isChecked();
+    f->tipo = RadioTipoProd->indice();
+    f->idEmpresa = IDEmpresaAtual;
+    MontaConsultaProdutos(*f);   // a code that is not a number stops here, the list closed
+    m_filtro = std::move(f);
+    abreConsulta();
+    GridProdutos->setFocus();
+}
+
+void TFrmProdutos::abreConsulta()
+{
     ConjuntoDados& d = *CdsConsulta;
     d.fecha();
     d.limpaParametros();
-
-    FiltroProdutos f;
-    const int modo = RadioTipo->indice();
-    f.modo = modo == PorCodigo       ? FiltroProdutos::Modo::PorCodigo
-           : modo == PorReferencia   ? FiltroProdutos::Modo::PorReferencia
-                                     : FiltroProdutos::Modo::PorDescricao;
-    f.texto = Edtlocalizar->text();
-    f.ativos = ChAtivos->isChecked();
-    f.ativoVenda = ChAtivoVenda->isChecked();
-    f.tipo = RadioTipoProd->indice();
-    f.idEmpresa = IDEmpresaAtual;
+    FiltroProdutos f = *m_filtro;
+    if (ordenaNoServidor) {
+        f.ordem = m_ordem;
+        f.decrescente = m_decrescente;
+    }
     const ConsultaProdutos consulta = MontaConsultaProdutos(f);
     d.defineSql(consulta.sql);
     for (auto p = consulta.parametros.cbegin(); p != consulta.parametros.cend(); ++p)
@@ -114,7 +129,6 @@ void TFrmProdutos::ActLocalizarExecute()
     d.defineFormato(QStringLiteral("PRECO_VENDA"), FormatoQuantidade);
     d.defineFormato(QStringLiteral("QUANTIDADE"), FormatoQuantidade);
     sincronizaGrade();
-    GridProdutos->setFocus();
 }
 
 void TFrmProdutos::ActSelecionarExecute()
@@ -133,7 +147,18 @@ void TFrmProdutos::GridProdutosTitleClick(int coluna)
     if (coluna < 0 || coluna >= colunas.size())
         return;
     CursorOcupado ocupado;
-    OrdenaGrid(*CdsConsulta, colunas[coluna].campo, vOldOrder);
+    const QString campo = colunas[coluna].campo.toUpper();
+    if (!ordenaNoServidor) {
+        OrdenaGrid(*CdsConsulta, campo, vOldOrder);
+    } else {
+        // The same alternation as the column-sort routine: a new column ascending, the same
+        // one again descending, then ascending again.
+        m_decrescente = campo == vOldOrder;
+        vOldOrder = m_decrescente ? QString() : campo;
+        m_ordem = campo;
+        if (CdsConsulta->ativo() && m_filtro)
+            abreConsulta();
+    }
     GridProdutos->horizontalHeader()->setSortIndicator(coluna, vOldOrder.isEmpty() ? Qt::DescendingOrder : Qt::AscendingOrder);
     sincronizaGrade();
 }

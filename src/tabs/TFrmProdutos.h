@@ -14,11 +14,13 @@
 // The result list is the window's own data set (CdsConsulta), read with one statement over
 // PRODUTOS, ESTOQUE, GRUPO and PRODUTOS_CLASSIFICACAO in which everything the user typed or
 // chose is a parameter. The group list borrows CdsGrupo of the product module (DmProduto).
+#include "ConsultaProdutos.h"
 #include "FrmPadrao.h"
 
 #include <QGroupBox>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class ConjuntoDados;
 class ModeloDados;
@@ -60,6 +62,10 @@ public:
     int sIDProd = 0;
     // Field last sorted ascending; empty when the next title click sorts ascending.
     QString vOldOrder;
+
+    // A title click sorts on the server (the statement again, with ORDER BY); cleared, the
+    // rows already read are sorted in memory (the benchmark compares the two).
+    bool ordenaNoServidor = true;
 
     enum TipoConsulta { PorCodigo = 0, PorDescricao = 1, PorReferencia = 2 };
     enum TipoProduto { Normal = 0, Composto = 1, Ambos = 2 };
@@ -111,8 +117,14 @@ private:
     void criaAcoes();
     void ligaGrupos();
     void preencheTela();
+    // Opens the result list with the last search's statement in the current order.
+    void abreConsulta();
     // The grid's current row follows the data set's cursor after a search or a sort.
     void sincronizaGrade();
     // Runs a command; what it throws goes to the program's error handler, and the window stays.
     void protegido(const std::function<void()>& comando);
+
+    std::unique_ptr<FiltroProdutos> m_filtro;   // the last search, without its order
+    QString m_ordem;                            // field the server sorts by; empty: none
+    bool m_decrescente = false;
 };

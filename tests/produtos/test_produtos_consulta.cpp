@@ -2,6 +2,7 @@
 // installation and a few products of our own.
 #include "ApoioProdutos.h"
 #include "ConjuntoDados.h"
+#include "ConsultaProdutos.h"
 #include "Dialogos.h"
 #include "ModeloDados.h"
 #include "TFrmProdutos.h"
@@ -376,11 +377,26 @@ private slots:
     }
 
     // Title clicks: ascending, descending, ascending; another column starts ascending; prices
-    // sort as numbers; a new search keeps the order.
+    // sort as numbers; a new search keeps the order. On the server (the statement again with
+    // its ORDER BY) and in memory (an index over the rows read), with the same results.
+    void ordenacao_data()
+    {
+        QTest::addColumn<bool>("noServidor");
+        QTest::newRow("servidor") << true;
+        QTest::newRow("memória") << false;
+    }
     void ordenacao()
     {
+        QFETCH(bool, noServidor);
         auto j = abre();
         QVERIFY(j);
+        j->ordenaNoServidor = noServidor;
+        // The index an in-memory sort makes current; none when the server sorts.
+        auto indice = [&](const char* nome) { return noServidor ? QString() : QString::fromLatin1(nome); };
+        auto ordem = [&](const char* clausula) {
+            return noServidor ? j->CdsConsulta->sql().endsWith(QString::fromLatin1(clausula))
+                              : !j->CdsConsulta->sql().contains(QStringLiteral("order by"));
+        };
         QTest::keyClick(j->Edtlocalizar, Qt::Key_F2);
         const int n = j->GridProdutos->model()->rowCount();
         QVERIFY(n > 40);
@@ -394,16 +410,19 @@ private slots:
         clicaTitulo(*j, ColDescricao);
         QCOMPARE(coluna(*j, ColDescricao), crescente);
         QCOMPARE(j->vOldOrder, QStringLiteral("DESCRICAO"));
-        QCOMPARE(j->CdsConsulta->indiceAtual(), QStringLiteral("OrdenarCresDESCRICAOdx"));
+        QCOMPARE(j->CdsConsulta->indiceAtual(), indice("OrdenarCresDESCRICAOdx"));
+        QVERIFY(ordem("order by upper(produtos.descricao)"));
         clicaTitulo(*j, ColDescricao);
         QCOMPARE(coluna(*j, ColDescricao), decrescente);
         QCOMPARE(j->vOldOrder, QString());
-        QCOMPARE(j->CdsConsulta->indiceAtual(), QStringLiteral("OrdenarDecDESCRICAOdx"));
+        QCOMPARE(j->CdsConsulta->indiceAtual(), indice("OrdenarDecDESCRICAOdx"));
+        QVERIFY(ordem("order by upper(produtos.descricao) desc"));
         clicaTitulo(*j, ColDescricao);
         QCOMPARE(coluna(*j, ColDescricao), crescente);
 
         clicaTitulo(*j, ColPreco);
         QCOMPARE(j->vOldOrder, QStringLiteral("PRECO_VENDA"));
+        QVERIFY(ordem("order by produtos.preco_venda"));
         QList<double> precos;
         for (int i = 0; i < n; ++i)
             precos << celula(*j, i, ColPreco, Qt::EditRole).toDouble();
@@ -417,6 +436,36 @@ private slots:
         QTest::keyClick(j->Edtlocalizar, Qt::Key_F2);
         QCOMPARE(j->vOldOrder, QStringLiteral("PRECO_VENDA"));
         QCOMPARE(codigos(*j), (QList<int>{905, 901, 902, 903}));   // 7,000 9,900 10,000 100,500: numbers, not text
+    }
+
+    // The sort names a result field, never anything else: the clause comes from a fixed table.
+    void ordemSoDeCamposDoResultado_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("decrescente");
+        QTest::addColumn<QString>("clausula");   // empty: refused
+        QTest::newRow("descrição") << "descricao" << false << "order by upper(produtos.descricao)";
+        QTest::newRow("código desc") << "ID" << true << "order by produtos.id desc";
+        QTest::newRow("estoque") << "QUANTIDADE" << false << "order by estoque.quantidade";
+        QTest::newRow("texto digitado") << "descricao; delete from produtos" << false << "";
+        QTest::newRow("expressão") << "upper(produtos.descricao)" << false << "";
+        QTest::newRow("coluna fora do resultado") << "PRECO_COMPRA" << false << "";
+    }
+    void ordemSoDeCamposDoResultado()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, decrescente);
+        QFETCH(QString, clausula);
+        FiltroProdutos f;
+        f.ordem = campo;
+        f.decrescente = decrescente;
+        if (clausula.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(ErroBanco, MontaConsultaProdutos(f));
+            return;
+        }
+        const ConsultaProdutos c = MontaConsultaProdutos(f);
+        QCOMPARE(c.sql.last(), clausula);
+        QCOMPARE(c.sql.filter(QStringLiteral("order by")).size(), 1);
     }
 
     // Enter in the search field (or the group list) shows or hides the keyboard and searches.
