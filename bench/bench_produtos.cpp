@@ -107,6 +107,34 @@ Medida mede(ConexaoBD& c, int vezes, F&& f)
     return m;
 }
 
+// Peak resident memory since the last reset, in MB (Linux: VmHWM, reset through clear_refs).
+void zeraPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double picoMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+double residenteMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 void linha(const QString& motor, const char* operacao, const Medida& m)
 {
     // Padded as text, not bytes: the names carry accents.
@@ -152,11 +180,29 @@ void mede(const QString& motor, const QString& banco, const QString& usuario, co
           mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorReferencia, QStringLiteral("R5000")); }));
     linha(motor, "F2, código 51000", mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorCodigo, QStringLiteral("51000")); }));
 
+    // Each click alternates ascending and descending, so every run sorts for real: in memory
+    // over the rows read (the old way) and on the server (the statement again, ORDER BY).
+    for (bool servidor : {false, true}) {
+        janela.ordenaNoServidor = servidor;
+        janela.vOldOrder.clear();
+        busca(TFrmProdutos::PorDescricao, {});
+        const QString modo = servidor ? QStringLiteral("servidor") : QStringLiteral("memória");
+        linha(motor, QStringLiteral("título \"Descrição\", %1").arg(modo).toUtf8().constData(),
+              mede(*dados, repeticoes, [&] { return titulo(1); }));
+        linha(motor, QStringLiteral("título \"Preço Venda\", %1").arg(modo).toUtf8().constData(),
+              mede(*dados, repeticoes, [&] { return titulo(5); }));
+        linha(motor, QStringLiteral("título \"Código\", %1").arg(modo).toUtf8().constData(),
+              mede(*dados, repeticoes, [&] { return titulo(11); }));
+    }
+    // Memory of one search of every product: the peak while it runs, above what was held before.
+    janela.CdsConsulta->fecha();
+    QApplication::processEvents();
+    const double antes = residenteMB();
+    zeraPico();
     busca(TFrmProdutos::PorDescricao, {});
-    // Each click alternates ascending and descending, so every run sorts for real.
-    linha(motor, "título \"Descrição\" (todos)", mede(*dados, repeticoes, [&] { return titulo(1); }));
-    linha(motor, "título \"Preço Venda\" (todos)", mede(*dados, repeticoes, [&] { return titulo(5); }));
-    linha(motor, "título \"Código\" (todos)", mede(*dados, repeticoes, [&] { return titulo(11); }));
+    std::printf("| %s | pico de memória de F2 (todos): %.1f MB acima de %.1f MB |\n",
+                motor.leftJustified(8).toUtf8().constData(), picoMB() - antes, antes);
+    std::fflush(stdout);
     janela.close();
     gConexaoDados = gConexaoRetaguarda = nullptr;
 }

@@ -37,32 +37,46 @@ std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario,
 struct Medida {
     double ms = 0;
     double comandos = 0;
+    double transacoes = 0;
     int vezes = 0;
-    void soma(qint64 ns, qint64 cmds)
+    void soma(qint64 ns, qint64 cmds, qint64 trs)
     {
         ms += ns / 1e6;
         comandos += double(cmds);
+        transacoes += double(trs);
         ++vezes;
     }
     double msMedio() const { return vezes ? ms / vezes : 0; }
     double cmdsMedio() const { return vezes ? comandos / vezes : 0; }
+    double trsMedio() const { return vezes ? transacoes / vezes : 0; }
 };
+
+// Transactions begun in the database between two readings (each reading is one itself):
+// every statement run on its own and every explicit transaction ends in a commit here.
+ConexaoBD* gObservador = nullptr;
+qint64 transacaoAtual()
+{
+    return gObservador->valor(QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+}
 
 template <class F>
 void mede(ConexaoBD& c, Medida& m, F&& f)
 {
     const qint64 antes = c.comandosExecutados();
+    const qint64 trAntes = transacaoAtual();
     QElapsedTimer t;
     t.start();
     f();
-    m.soma(t.nsecsElapsed(), c.comandosExecutados() - antes);
+    const qint64 ns = t.nsecsElapsed();
+    m.soma(ns, c.comandosExecutados() - antes, transacaoAtual() - trAntes - 1);
 }
 
 void linha(const QString& motor, const char* operacao, const Medida& m)
 {
     // Padded as text: the accented letters take two bytes each.
-    std::printf("| %s | %s | %8.2f | %5.1f |\n", qPrintable(motor.leftJustified(9)),
-                qPrintable(QString::fromUtf8(operacao).leftJustified(44)), m.msMedio(), m.cmdsMedio());
+    std::printf("| %s | %s | %8.2f | %5.1f | %6.1f |\n", motor.leftJustified(9).toUtf8().constData(),
+                QString::fromUtf8(operacao).leftJustified(44).toUtf8().constData(), m.msMedio(), m.cmdsMedio(),
+                m.trsMedio());
     std::fflush(stdout);
 }
 
@@ -73,6 +87,7 @@ void mede(const QString& motor, const QString& banco, const QString& usuario, co
     auto semeador = conecta(banco, usuario, senha);
     semeador->executaDireto(QStringLiteral("delete from mesas_itens"));
     semeador->executaDireto(QStringLiteral("delete from mesas_abertas"));
+    gObservador = semeador.get();
     gConexaoDados = dados.get();
     gConexaoRetaguarda = ret.get();
     IDEmpresaAtual = 1;
@@ -133,8 +148,8 @@ int main(int argc, char** argv)
     CriaBancoInstalacao(arquivo, usuario, senha, true);
 
     std::printf("Registro de itens: ms e comandos SQL por operação (média de %d comandas, 10 itens cada).\n\n", repeticoes);
-    std::printf("| motor     | operação                                     | ms       | cmds  |\n");
-    std::printf("|-----------|----------------------------------------------|----------|-------|\n");
+    std::printf("| motor     | operação                                     | ms       | cmds  | transações |\n");
+    std::printf("|-----------|----------------------------------------------|----------|-------|------------|\n");
     try {
         mede(QStringLiteral("embutido"), arquivo, usuario, senha, repeticoes);
         const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
