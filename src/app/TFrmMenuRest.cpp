@@ -176,6 +176,13 @@ void TFrmMenuRest::FormCreate()
     RegistraTempoAtualizacao(relogio.elapsed());
     if (!atualizado)
         return;   // version unreadable: the window is shown, no login follows
+    // The search's sort indexes, for a database made before they existed. A failure (no
+    // right to create them, table in use) costs only speed: the next start tries again.
+    try {
+        GaranteIndicesBusca(m_conexao.ConexaoDBX);
+    } catch (const std::exception& e) {
+        qWarning("Índices da consulta de produtos não criados: %s", e.what());
+    }
     Timer1.start();
 }
 

@@ -246,6 +246,42 @@ QSqlQuery& ConexaoBD::executaUmaVez(const QString& sql, const QVariantMap& param
     return q;
 }
 
+std::unique_ptr<QSqlQuery> ConexaoBD::abreCursor(const QString& sql, const QVariantMap& parametros)
+{
+    auto tenta = [&]() -> std::unique_ptr<QSqlQuery> {
+        auto q = std::make_unique<QSqlQuery>(banco_());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw ErroBanco(textoErro(q->lastError()));
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            q->bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), it.value());
+        ++m_contador;
+        if (!q->exec())
+            throw ErroBanco(textoErro(q->lastError(), esperaTrava()));
+        return q;
+    };
+    garanteAberta();
+    try {
+        return tenta();
+    } catch (const ErroBanco& e) {
+        if (!perdida())
+            throw;
+        const bool emTransacao = m_emTransacao;
+        fecha();
+        if (emTransacao || !soLeitura(sql))
+            throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
+    }
+    garanteAberta();
+    try {
+        return tenta();
+    } catch (const ErroBanco& e) {
+        if (!perdida())
+            throw;
+        fecha();
+        throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
+    }
+}
+
 void ConexaoBD::executaDireto(const QString& sql)
 {
     garanteAberta();

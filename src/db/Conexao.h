@@ -74,6 +74,12 @@ public:
     // reused until the transaction ends; outside one, it runs in a transaction of its own.
     // Throws ErroBanco on failure. The returned query stays valid until the next call with the same text.
     QSqlQuery& executa(const QString& sql, const QVariantMap& parametros = {});
+    // Runs a query for a result read a little at a time: a statement of its own, outside the
+    // prepared ones, so this connection runs others while it is open. Outside an explicit
+    // transaction it keeps a transaction of its own (read committed) until its last row is
+    // read or the query is destroyed; inside one, it ends with that transaction. A query
+    // that only reads is tried once more after a lost connection. Throws ErroBanco.
+    std::unique_ptr<QSqlQuery> abreCursor(const QString& sql, const QVariantMap& parametros = {});
     // Runs a statement as written: no parameters, not prepared for reuse (DDL, procedure
     // bodies whose ":variables" are not parameters). Counted like any other. Throws ErroBanco.
     void executaDireto(const QString& sql);

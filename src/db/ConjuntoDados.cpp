@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <vector>
 
 namespace {
 // Firebird SQLDA type codes (without the nullable bit).
@@ -94,6 +95,8 @@ bool iguais(const QVariant& a, const QVariant& b)
 } // namespace
 
 ConjuntoDados::ConjuntoDados(ConexaoBD* conexao, QObject* parent) : QObject(parent), m_conexao(conexao) {}
+
+ConjuntoDados::~ConjuntoDados() = default;
 
 void ConjuntoDados::defineSql(const QString& sql)
 {
@@ -235,32 +238,28 @@ void ConjuntoDados::abre()
         return;
     if (!m_conexao)
         throw ErroBanco(QStringLiteral("Conjunto de dados sem conexão."));
-    QSqlQuery& q = m_conexao->executa(m_sql, m_parametros);
-    const QSqlRecord rec = q.record();
+    // A batch at a time only where the query can stay open and the rows need not all be here.
+    const bool porLote = m_lote > 0 && !m_conexao->emTransacao() && m_indiceAtual.isEmpty();
+    std::unique_ptr<QSqlQuery> proprio;
+    if (porLote)
+        proprio = m_conexao->abreCursor(m_sql, m_parametros);
+    QSqlQuery& q = porLote ? *proprio : m_conexao->executa(m_sql, m_parametros);
     // The fields first (the catalogue's look-ups are statements of their own, beside this
     // open one), then each row converted as it arrives: no second copy of the raw rows.
+    QList<Linha> linhas;
+    bool acabou = true;
     try {
-        montaCampos(rec);
+        montaCampos(q.record());
+        acabou = !leLinhas(q, porLote ? m_lote : -1, linhas);
     } catch (...) {
+        // Never half a result: the query goes with what it read.
         q.finish();
         throw;
     }
-    QList<Linha> linhas;
-    const int lidos = rec.count();
-    while (q.next()) {
-        Linha l;
-        l.valores.resize(m_campos.size());
-        for (int i = 0; i < lidos; ++i)
-            l.valores[i] = converteLido(m_campos[i], q.value(i));
-        calcula(l.valores);
-        l.originais = l.valores;   // shared until the row is changed
-        linhas.push_back(std::move(l));
-    }
-    // A row that could not be read ends the loop like the last one: never show half a result.
-    const QSqlError falha = q.lastError();
-    q.finish();
-    if (falha.isValid())
-        throw ErroBanco(falha.databaseText().trimmed().isEmpty() ? falha.text() : falha.databaseText());
+    if (acabou)
+        q.finish();
+    else
+        m_cursor = std::move(proprio);
 
     m_linhas = std::move(linhas);
     m_excluidas.clear();
@@ -276,6 +275,72 @@ void ConjuntoDados::abre()
     emit estadoAlterado();
     if (aposRolagem)
         aposRolagem(*this);
+}
+
+bool ConjuntoDados::leLinhas(QSqlQuery& q, int n, QList<Linha>& destino)
+{
+    const int lidos = q.record().count();
+    for (int k = 0; n < 0 || k < n; ++k) {
+        if (!q.next()) {
+            // A row that could not be read ends the loop like the last one: it is an error.
+            const QSqlError falha = q.lastError();
+            if (falha.isValid())
+                throw ErroBanco(falha.databaseText().trimmed().isEmpty() ? falha.text() : falha.databaseText());
+            return false;
+        }
+        Linha l;
+        l.valores.resize(m_campos.size());
+        for (int i = 0; i < lidos; ++i)
+            l.valores[i] = converteLido(m_campos[i], q.value(i));
+        calcula(l.valores);
+        l.originais = l.valores;   // shared until the row is changed
+        destino.push_back(std::move(l));
+    }
+    return true;
+}
+
+int ConjuntoDados::buscaMais(int n)
+{
+    if (!m_cursor || n == 0)
+        return 0;
+    QList<Linha> novas;
+    bool acabou = true;
+    QString erro;
+    try {
+        acabou = !leLinhas(*m_cursor, n, novas);
+    } catch (const ErroBanco& e) {
+        erro = e.mensagem();
+    }
+    if (acabou || !erro.isEmpty()) {
+        m_cursor->finish();
+        m_cursor.reset();
+    }
+    if (!novas.isEmpty()) {
+        const int primeira = int(m_ordem.size());
+        emit linhasChegando(primeira, primeira + int(novas.size()) - 1);
+        for (Linha& l : novas) {
+            m_linhas.push_back(std::move(l));
+            m_ordem.push_back(int(m_linhas.size()) - 1);
+        }
+        emit linhasChegaram();
+    }
+    if (!erro.isEmpty())
+        throw ErroBanco(erro);
+    return int(novas.size());
+}
+
+void ConjuntoDados::buscaAte(int posicao)
+{
+    while (m_cursor && posicao >= m_ordem.size())
+        buscaMais(std::max(m_lote, posicao - int(m_ordem.size()) + 1));
+}
+
+int ConjuntoDados::quantidade() const
+{
+    // Counting them means having them all; the rows still on the server are read now.
+    if (m_cursor)
+        const_cast<ConjuntoDados*>(this)->buscaTodas();
+    return m_ordem.size();
 }
 
 void ConjuntoDados::criaEmMemoria(const QVector<DefCampo>& campos)
@@ -306,6 +371,7 @@ void ConjuntoDados::criaEmMemoria(const QVector<DefCampo>& campos)
 
 void ConjuntoDados::fecha()
 {
+    m_cursor.reset();
     if (!ativo())
         return;
     m_estado = Estado::Inativo;
@@ -352,6 +418,7 @@ void ConjuntoDados::ultimo()
 {
     exigeAtivo();
     gravaPendente();
+    buscaTodas();
     m_eof = true;
     m_bof = m_ordem.isEmpty();
     posiciona(int(m_ordem.size()) - 1);
@@ -362,6 +429,7 @@ void ConjuntoDados::proximo()
     exigeAtivo();
     gravaPendente();
     m_bof = false;
+    buscaAte(m_pos + 1);
     if (m_pos + 1 >= m_ordem.size()) {
         m_eof = true;
         return;
@@ -388,6 +456,7 @@ void ConjuntoDados::movePara(int posicao)
     exigeAtivo();
     gravaPendente();
     m_bof = m_eof = false;
+    buscaAte(posicao);
     posiciona(posicao);
 }
 
@@ -399,7 +468,8 @@ bool ConjuntoDados::localiza(const QString& campo, const QVariant& valor, bool s
     if (c < 0)
         throw ErroBanco(QStringLiteral("Campo '%1' não encontrado.").arg(campo));
     const QVariant alvo = converteAtribuido(m_campos[c], valor);
-    for (int p = 0; p < m_ordem.size(); ++p) {
+    // The rows in memory first, then the ones still on the server, a batch at a time.
+    for (int p = 0; p < m_ordem.size() || (m_cursor && (buscaAte(p), p < m_ordem.size())); ++p) {
         const QVariant& v = m_linhas[m_ordem[p]].valores[c];
         bool achou;
         if (parcial && (v.typeId() == QMetaType::QString))
@@ -521,6 +591,7 @@ void ConjuntoDados::insere()
 {
     exigeAtivo();
     gravaPendente();
+    buscaTodas();   // the new record goes after the last row there is
     m_buffer = QVector<QVariant>(m_campos.size());
     m_estado = Estado::Insercao;
     // The new record sits after the last one while it is being inserted.
@@ -765,6 +836,7 @@ int ConjuntoDados::aplicaAlteracoes()
 void ConjuntoDados::esvazia()
 {
     exigeAtivo();
+    m_cursor.reset();
     if (m_estado != Estado::Navegacao)
         cancela();
     m_linhas.clear();
@@ -779,6 +851,7 @@ void ConjuntoDados::acrescentaGravada(const QVariantMap& valores)
 {
     exigeAtivo();
     gravaPendente();
+    buscaTodas();
     Linha l;
     l.valores.resize(m_campos.size());
     for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
@@ -839,6 +912,8 @@ void ConjuntoDados::defineIndice(const QString& nome)
     m_indiceAtual = nome;
     if (!ativo())
         return;
+    if (!nome.isEmpty())
+        buscaTodas();   // a sort in memory needs every row
     if (nome.isEmpty()) {
         std::sort(m_ordem.begin(), m_ordem.end());
     } else {
@@ -857,8 +932,48 @@ void ConjuntoDados::ordena()
     const int c = indiceCampo(ind.campo);
     if (c < 0)
         return;
-    std::stable_sort(m_ordem.begin(), m_ordem.end(), [&](int a, int b) {
-        const int r = compara(m_linhas[a].valores[c], m_linhas[b].valores[c], ind.semCaixa);
-        return ind.descendente ? r > 0 : r < 0;
-    });
+    // One key per row, taken once (a number, or the text as compared), then a plain sort:
+    // no variant is converted or compared inside the sort.
+    const TipoCampo tipo = m_campos[c].tipo;
+    const bool numerica = m_campos[c].ehNumero() || tipo == TipoCampo::Data || tipo == TipoCampo::DataHora
+                          || tipo == TipoCampo::Hora || tipo == TipoCampo::Booleano;
+    struct Chave {
+        int linha;
+        bool nulo;
+        double numero;
+        QString texto;
+    };
+    std::vector<Chave> chaves;
+    chaves.reserve(size_t(m_ordem.size()));
+    for (int linha : std::as_const(m_ordem)) {
+        const QVariant& v = m_linhas[linha].valores[c];
+        Chave k{linha, v.isNull(), 0.0, {}};
+        if (!k.nulo) {
+            if (!numerica)
+                k.texto = ind.semCaixa ? v.toString().toCaseFolded() : v.toString();
+            else if (tipo == TipoCampo::DataHora)
+                k.numero = double(v.toDateTime().toMSecsSinceEpoch());
+            else if (tipo == TipoCampo::Data)
+                k.numero = double(v.toDate().toJulianDay());
+            else if (tipo == TipoCampo::Hora)
+                k.numero = double(v.toTime().msecsSinceStartOfDay());
+            else if (tipo == TipoCampo::Booleano)
+                k.numero = v.toBool() ? 1.0 : 0.0;
+            else
+                k.numero = v.toDouble();
+        }
+        chaves.push_back(std::move(k));
+    }
+    // Nulls before every value, as in the comparisons of the search.
+    auto menor = [numerica](const Chave& a, const Chave& b) {
+        if (a.nulo || b.nulo)
+            return a.nulo && !b.nulo;
+        return numerica ? a.numero < b.numero : a.texto < b.texto;
+    };
+    if (ind.descendente)
+        std::stable_sort(chaves.begin(), chaves.end(), [&](const Chave& a, const Chave& b) { return menor(b, a); });
+    else
+        std::stable_sort(chaves.begin(), chaves.end(), menor);
+    for (int i = 0; i < m_ordem.size(); ++i)
+        m_ordem[i] = chaves[size_t(i)].linha;
 }

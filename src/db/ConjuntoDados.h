@@ -1,6 +1,7 @@
 #pragma once
-// An in-memory data set over one query: all rows fetched, a cursor, browse/edit/insert states,
-// a change log applied through a provider that names its table and locates rows by key alone.
+// An in-memory data set over one query: its rows (all of them, or a batch at a time), a cursor,
+// browse/edit/insert states, a change log applied through a provider that names its table and
+// locates rows by key alone.
 #include "Campo.h"
 #include "Conexao.h"
 
@@ -9,7 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 class ConjuntoDados : public QObject {
     Q_OBJECT
@@ -18,6 +21,7 @@ public:
     using Evento = std::function<void(ConjuntoDados&)>;
 
     explicit ConjuntoDados(ConexaoBD* conexao = nullptr, QObject* parent = nullptr);
+    ~ConjuntoDados() override;
 
     // --- query -------------------------------------------------------------------------
     void defineConexao(ConexaoBD* c) { m_conexao = c; }
@@ -50,8 +54,23 @@ public:
     void reabre() { fecha(); abre(); }
     bool ativo() const { return m_estado != Estado::Inativo; }
 
+    // --- rows on demand ------------------------------------------------------------------
+    // With a batch above 0, abre() reads that many rows and keeps the query open for the rest,
+    // read as the cursor, a search or a grid goes past the rows in memory; the last row read
+    // closes it. With 0 (the default) every row is read at opening, as change logs and key
+    // look-ups need. Opened inside an explicit transaction, or sorted in memory, a data set
+    // reads every row (the transaction would end its query; a sort needs them all).
+    void defineLote(int linhas) { m_lote = std::max(0, linhas); }
+    int lote() const { return m_lote; }
+    bool haMaisLinhas() const { return m_cursor != nullptr; }
+    int linhasLidas() const { return m_ordem.size(); }   // the rows in memory
+    // Reads up to `n` more rows (every one left when n < 0); returns how many came.
+    // Throws ErroBanco (the rows read before stay; no more are read).
+    int buscaMais(int n);
+    void buscaTodas() { buscaMais(-1); }
+
     // --- cursor ----------------------------------------------------------------------
-    int quantidade() const { return m_ordem.size(); }
+    int quantidade() const;   // every row: reads the ones still on the server
     bool vazio() const { return m_ordem.isEmpty(); }
     int posicao() const { return m_pos; }            // 0-based, -1 when empty
     bool fim() const { return m_eof; }
@@ -122,6 +141,8 @@ signals:
     void linhaAlterada(int posicao);    // values of a visible row changed
     void posicaoAlterada(int posicao);
     void estadoAlterado();
+    void linhasChegando(int primeira, int ultima);   // rows about to be added after the last one
+    void linhasChegaram();
 
 private:
     enum class Mudanca { Nenhuma, Inserida, Modificada };
@@ -146,6 +167,11 @@ private:
     void posiciona(int pos, bool avisa = true);
     void exigeAtivo() const;
     void gravaPendente();
+    // Reads up to `n` rows of `q` (all with n < 0) converted into `destino`; false when the
+    // result ended. Throws ErroBanco when a row cannot be read.
+    bool leLinhas(QSqlQuery& q, int n, QList<Linha>& destino);
+    // Rows still on the server until position `posicao` exists or the result ends.
+    void buscaAte(int posicao);
 
     ConexaoBD* m_conexao = nullptr;
     QString m_sql;
@@ -157,6 +183,9 @@ private:
     QVector<DefCampo> m_calculados;
     QHash<QString, QPair<QString, QString>> m_formatos;
     QHash<QString, int> m_indicePorNome;
+
+    int m_lote = 0;
+    std::unique_ptr<QSqlQuery> m_cursor;   // open while rows are left on the server
 
     QList<Linha> m_linhas;
     QVector<int> m_ordem;          // visible order: indexes into m_linhas

@@ -95,6 +95,7 @@ public:
     // Before the connection ends or its transaction ends: nothing may point into it.
     void libera()
     {
+        m_interrompido = m_interrompido || m_cursorAberto;
         fechaCursor();
         terminaPropria(false);
         if (m_stmt && m_drv && m_drv->isOpen()) {
@@ -107,8 +108,10 @@ public:
     // The explicit transaction is about to end: its cursors close.
     void fimDaExplicita()
     {
-        if (m_trUso && m_trUso != &m_trPropria)
+        if (m_trUso && m_trUso != &m_trPropria) {
+            m_interrompido = m_interrompido || m_cursorAberto;
             fechaCursor();
+        }
     }
 
 protected:
@@ -353,6 +356,7 @@ private:
         setActive(false);
         setAt(QSql::BeforeFirstRow);
         fechaCursor();
+        m_interrompido = false;
         m_linha.clear();
         m_cache.clear();
         m_lidas = 0;
@@ -412,8 +416,15 @@ private:
                 m_cache.push_back(m_linha);
             return true;
         }
-        if (!m_cursorAberto)
+        if (!m_cursorAberto) {
+            // Closed under a reader that had not reached the end (its transaction ended, the
+            // connection closed): an error, never a result that looks complete.
+            if (m_interrompido)
+                setLastError(QSqlError(QStringLiteral("O resultado foi fechado antes da última linha (a transação ou a "
+                                                      "conexão terminou)."),
+                                       {}, QSqlError::StatementError));
             return false;
+        }
         ISC_STATUS_ARRAY st;
         const ISC_STATUS r = isc_dsql_fetch(st, &m_stmt, Dialeto, m_saida.get());
         if (r == 100) {
@@ -691,6 +702,7 @@ private:
     std::vector<short> m_nulosEntrada;
     int m_tipoComando = 0;
     bool m_cursorAberto = false;
+    bool m_interrompido = false;   // the cursor was closed before its last row
     std::unique_ptr<QVector<QVariant>> m_unica;   // the row an EXECUTE PROCEDURE returns
     QVector<QVariant> m_linha;
     QList<QVector<QVariant>> m_cache;

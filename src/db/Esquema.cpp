@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
@@ -67,6 +68,37 @@ int VersaoBanco(ConexaoBD& conexao)
     } catch (const ErroBanco&) {
         return -1;
     }
+}
+
+int GaranteIndicesBusca(ConexaoBD& conexao)
+{
+    struct Def { const char* nome; const char* ddl; };
+    static const Def indices[] = {
+        {"IDX_PRODUTOS_DESCRICAO_UP", "CREATE ASCENDING INDEX IDX_PRODUTOS_DESCRICAO_UP ON PRODUTOS COMPUTED BY (UPPER(DESCRICAO))"},
+        {"IDX_PRODUTOS_DESCRICAO_UP_D", "CREATE DESCENDING INDEX IDX_PRODUTOS_DESCRICAO_UP_D ON PRODUTOS COMPUTED BY (UPPER(DESCRICAO))"},
+        {"IDX_PRODUTOS_REFERENCIA_UP", "CREATE ASCENDING INDEX IDX_PRODUTOS_REFERENCIA_UP ON PRODUTOS COMPUTED BY (UPPER(REFERENCIA))"},
+        {"IDX_PRODUTOS_REFERENCIA_UP_D", "CREATE DESCENDING INDEX IDX_PRODUTOS_REFERENCIA_UP_D ON PRODUTOS COMPUTED BY (UPPER(REFERENCIA))"},
+        {"IDX_PRODUTOS_EAN13_D", "CREATE DESCENDING INDEX IDX_PRODUTOS_EAN13_D ON PRODUTOS (EAN13)"},
+        {"IDX_PRODUTOS_PRECO_VENDA", "CREATE ASCENDING INDEX IDX_PRODUTOS_PRECO_VENDA ON PRODUTOS (PRECO_VENDA)"},
+        {"IDX_PRODUTOS_PRECO_VENDA_D", "CREATE DESCENDING INDEX IDX_PRODUTOS_PRECO_VENDA_D ON PRODUTOS (PRECO_VENDA)"},
+        {"IDX_PRODUTOS_ID_D", "CREATE DESCENDING INDEX IDX_PRODUTOS_ID_D ON PRODUTOS (ID)"},
+    };
+    QSet<QString> existentes;
+    QSqlQuery& q = conexao.executa(QStringLiteral(
+        "select rdb$index_name from rdb$indices where rdb$relation_name = 'PRODUTOS'"));
+    while (q.next())
+        existentes.insert(q.value(0).toString().trimmed().toUpper());
+    q.finish();
+    int criados = 0;
+    for (const Def& d : indices) {
+        if (existentes.contains(QLatin1String(d.nome)))
+            continue;
+        conexao.executaDireto(QLatin1String(d.ddl));
+        ++criados;
+    }
+    if (criados)
+        conexao.limpaCache();
+    return criados;
 }
 
 bool AtualizaVersaoBanco(ConexaoBD& conexao, int pausaMs)
@@ -184,9 +216,8 @@ void CriaBancoInstalacao(const QString& banco, const QString& usuario, const QSt
     ExecutaScript(c, recurso(QStringLiteral("base.sql")));
     if (!AtualizaVersaoBanco(c, 0))
         throw ErroBanco(QStringLiteral("Não foi possível ler a versão do banco criado."));
-    const int ultima = PassosAtualizacao().back().versao;
-    if (VersaoBanco(c) != ultima)
-        throw ErroBanco(QStringLiteral("O banco criado não chegou à versão %1.").arg(ultima));
+    if (VersaoBanco(c) != 20)
+        throw ErroBanco(QStringLiteral("O banco criado não chegou à versão 20."));
     if (demo)
         ExecutaScript(c, recurso(QStringLiteral("demo.sql")));
     c.fecha();

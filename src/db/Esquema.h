@@ -13,6 +13,12 @@ QStringList DivideScript(const QString& script);
 // the version could not be read: the caller stops its start-up silently.
 bool AtualizaVersaoBanco(ConexaoBD& conexao, int pausaMs = 100);
 
+// Indexes the product search sorts by (both ways) that are missing from PRODUTOS are
+// created; nothing else is touched and the version stays as it is (the installation's other
+// programs share the table). Returns how many were created; throws ErroBanco when one
+// cannot be made (the search still works, sorting without it).
+int GaranteIndicesBusca(ConexaoBD& conexao);
+
 // The version stored in VERSAO, or -1 when it cannot be read.
 int VersaoBanco(ConexaoBD& conexao);
 

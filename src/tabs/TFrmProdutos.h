@@ -66,6 +66,8 @@ public:
     // A title click sorts on the server (the statement again, with ORDER BY); cleared, the
     // rows already read are sorted in memory (the benchmark compares the two).
     bool ordenaNoServidor = true;
+    // Rows the result list reads at a time (0: all of them at once).
+    static constexpr int LoteConsulta = 200;
 
     enum TipoConsulta { PorCodigo = 0, PorDescricao = 1, PorReferencia = 2 };
     enum TipoProduto { Normal = 0, Composto = 1, Ambos = 2 };

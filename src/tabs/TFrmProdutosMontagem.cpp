@@ -125,6 +125,8 @@ TFrmProdutos::TFrmProdutos(QWidget* parent)
                       .arg(FonteJanela));
     CdsConsulta->setObjectName(QStringLiteral("CdsConsulta"));
     CdsConsulta->defineTabela(QStringLiteral("PRODUTOS"));
+    // The grid shows the first rows at once and reads the rest as it is scrolled.
+    CdsConsulta->defineLote(LoteConsulta);
     criaAcoes();
     montaInterface();
     resize(1010, 680);

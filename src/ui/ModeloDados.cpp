@@ -2,9 +2,11 @@
 
 #include "Ambiente.h"
 #include "Mascara.h"
+#include "TrataException.h"
 
 #include <QTableView>
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <memory>
 
 ModeloDados::ModeloDados(ConjuntoDados* dados, QObject* parent)
@@ -22,6 +24,9 @@ ModeloDados::ModeloDados(ConjuntoDados* dados, QObject* parent)
             endResetModel();
         }
     });
+    connect(m_dados, &ConjuntoDados::linhasChegando, this,
+            [this](int primeira, int ultima) { beginInsertRows({}, primeira, ultima); });
+    connect(m_dados, &ConjuntoDados::linhasChegaram, this, [this] { endInsertRows(); });
     connect(m_dados, &ConjuntoDados::estadoAlterado, this, [this] {
         beginResetModel();
         endResetModel();
@@ -39,7 +44,27 @@ int ModeloDados::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_dados->ativo())
         return 0;
-    return m_dados->quantidade();
+    return m_dados->linhasLidas();
+}
+
+bool ModeloDados::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_dados->ativo() && m_dados->haMaisLinhas()
+        && m_dados->estado() == ConjuntoDados::Estado::Navegacao;
+}
+
+void ModeloDados::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Called from the grid's own scrolling and painting: a failure is reported here, not
+    // thrown through the toolkit. The rows read so far stay.
+    try {
+        m_dados->buscaMais(std::max(m_dados->lote(), 1));
+    } catch (const std::exception& e) {
+        if (TException* t = TException::instancia())
+            t->ExibeException(this, QString::fromUtf8(e.what()));
+    }
 }
 
 int ModeloDados::columnCount(const QModelIndex& parent) const

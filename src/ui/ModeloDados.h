@@ -1,6 +1,7 @@
 #pragma once
 // Item model over a data set for grids: one column per chosen field, display masks in the
-// station's locale, per-row colours. Rows are never copied into widgets.
+// station's locale, per-row colours. Rows are never copied into widgets; the grid has the rows
+// the data set has read, and asks for more as it reaches the last one.
 #include "ConjuntoDados.h"
 
 #include <QAbstractTableModel>
@@ -41,6 +42,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Rows still on the server come a batch at a time as the grid is scrolled to its end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     ConjuntoDados* m_dados;

@@ -159,7 +159,7 @@ private slots:
         QVERIFY(dialogos.registros().empty());
         auto c = BancoTeste::conecta(banco());
         QCOMPARE(c->valor("select count(*) from usuarios").toInt(), 1);
-        QCOMPARE(c->valor("select id from versao").toInt(), 21);
+        QCOMPARE(c->valor("select id from versao").toInt(), 20);
 
         // Closing the board returns to the main window; a button opens a fresh board.
         QString outro;

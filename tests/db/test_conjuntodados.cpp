@@ -294,6 +294,102 @@ private slots:
         QCOMPARE(d->nomesIndices().size(), 1);
     }
 
+    // Rows on demand over 1,000 rows: a batch at opening, the rest as the cursor, a search or
+    // a count needs them, in the server's order, none twice; other statements (and another
+    // transaction's commit) on the same connection leave the open result alone.
+    void linhasSobDemanda()
+    {
+        m_con->executaDireto(QStringLiteral(
+            "execute block as declare i integer = 4; begin while (i <= 1000) do begin "
+            "insert into itens (id, nome, preco) values (:i, 'item ' || lpad(:i, 4, '0'), :i * 0.5); "
+            "i = i + 1; end end"));
+        auto porLote = [this] {
+            auto d = std::make_unique<ConjuntoDados>(m_con.get());
+            d->defineSql(QStringLiteral("select id, nome, preco from itens order by id"));
+            d->defineLote(100);
+            d->abre();
+            return d;
+        };
+
+        // Walking with the cursor reads batch after batch and finds the last row.
+        auto d = porLote();
+        QCOMPARE(d->linhasLidas(), 100);
+        QVERIFY(d->haMaisLinhas());
+        int chegando = 0;
+        connect(d.get(), &ConjuntoDados::linhasChegando, this, [&](int primeira, int ultima) {
+            QCOMPARE(primeira, d->linhasLidas());
+            chegando += ultima - primeira + 1;
+        });
+        QList<int> ids;
+        for (d->primeiro(); !d->fim(); d->proximo()) {
+            ids << d->inteiro("ID");
+            if (ids.size() == 150) {
+                // Meanwhile: a statement of its own and a committed transaction on this connection.
+                QCOMPARE(m_con->valor(QStringLiteral("select count(*) from itens")).toInt(), 1000);
+                m_con->iniciaTransacao();
+                m_con->executa(QStringLiteral("update itens set preco = 9 where id = 1"));
+                m_con->confirmaTransacao();
+            }
+        }
+        QCOMPARE(ids.size(), 1000);
+        QCOMPARE(ids.first(), 1);
+        QCOMPARE(ids.last(), 1000);
+        for (int i = 1; i < ids.size(); ++i)
+            QVERIFY2(ids[i] == ids[i - 1] + 1, qPrintable(QString::number(ids[i])));
+        QCOMPARE(chegando, 900);
+        QVERIFY(!d->haMaisLinhas());
+        QCOMPARE(d->texto("NOME"), QStringLiteral("item 1000"));
+
+        // A search goes on past the rows in memory; a position fetches up to it; a count, all.
+        d = porLote();
+        QVERIFY(d->localiza("NOME", QStringLiteral("ITEM 0999"), true));
+        QCOMPARE(d->inteiro("ID"), 999);
+        QVERIFY(d->haMaisLinhas() || d->linhasLidas() == 1000);
+        QVERIFY(!d->localiza("NOME", QStringLiteral("não existe")));
+        QVERIFY(!d->haMaisLinhas());
+        d = porLote();
+        d->movePara(650);
+        QCOMPARE(d->inteiro("ID"), 651);
+        QVERIFY(d->linhasLidas() < 1000);
+        QCOMPARE(d->quantidade(), 1000);
+        d = porLote();
+        d->ultimo();
+        QCOMPARE(d->inteiro("ID"), 1000);
+
+        // A sort in memory needs every row: both ways over all 1,000.
+        d = porLote();
+        d->adicionaIndice(QStringLiteral("nomeDesc"), QStringLiteral("NOME"), true, true);
+        d->defineIndice(QStringLiteral("nomeDesc"));
+        QCOMPARE(d->linhasLidas(), 1000);
+        QCOMPARE(d->texto("NOME"), QStringLiteral("banana"));   // the current row stays current
+        d->primeiro();
+        QCOMPARE(d->texto("NOME"), QStringLiteral("item 1000"));
+        d->ultimo();
+        QCOMPARE(d->texto("NOME"), QStringLiteral("Abacate"));
+        d->adicionaIndice(QStringLiteral("precoCres"), QStringLiteral("PRECO"), false, true);
+        d->defineIndice(QStringLiteral("precoCres"));
+        d->primeiro();
+        QCOMPARE(d->inteiro("ID"), 3);   // 1.0, then 2.0, 2.5, ... as numbers, not as text
+        d->proximo();
+        QCOMPARE(d->inteiro("ID"), 4);
+        d->ultimo();
+        QCOMPARE(d->inteiro("ID"), 1000);   // 500.0
+
+        // Opened inside a transaction, every row is read (the commit would end the query).
+        m_con->iniciaTransacao();
+        d = porLote();
+        QCOMPARE(d->linhasLidas(), 1000);
+        QVERIFY(!d->haMaisLinhas());
+        m_con->confirmaTransacao();
+
+        // A result closed under its reader is an error, never an end that looks complete.
+        d = porLote();
+        m_con->fecha();
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, d->ultimo());
+        QVERIFY(!d->haMaisLinhas());
+        QCOMPARE(d->linhasLidas(), 100);
+    }
+
     // Timestamps and memos are outside the signature; text and doubles are inside.
     void assinaturaSegueOsTipos()
     {

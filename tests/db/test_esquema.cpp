@@ -77,7 +77,7 @@ private slots:
     void passosComoATabela()
     {
         const auto& passos = PassosAtualizacao();
-        QCOMPARE(int(passos.size()), 17);
+        QCOMPARE(int(passos.size()), 16);
         int anterior = 4;
         for (const auto& p : passos) {
             QVERIFY(p.versao > anterior);
@@ -85,11 +85,8 @@ private slots:
             QCOMPARE(p.comandos.last().simplified().toLower(), QStringLiteral("update versao set id = %1").arg(p.versao));
         }
         QCOMPARE(passos.front().versao, 5);
-        QCOMPARE(passos.back().versao, 21);
+        QCOMPARE(passos.back().versao, 20);
         QCOMPARE(passos[5].comandos.size(), 27);   // threshold 10
-        // The last step adds indexes only.
-        for (int i = 0; i + 1 < passos.back().comandos.size(); ++i)
-            QVERIFY2(passos.back().comandos[i].contains(QStringLiteral(" INDEX ")), qPrintable(passos.back().comandos[i]));
     }
 
     void divideScriptRespeitaSetTerm()
@@ -102,12 +99,12 @@ private slots:
         QCOMPARE(cmds[2], QStringLiteral("insert into a values (1)"));
     }
 
-    // An empty database with the base schema and no VERSAO ends at 21 with every column.
-    void baseVaziaChegaAUltima()
+    // An empty database with the base schema and no VERSAO ends at 20 with every column.
+    void baseVaziaChegaA20()
     {
         auto c = baseAntiga();
         QVERIFY(AtualizaVersaoBanco(*c, 0));
-        QCOMPARE(VersaoBanco(*c), 21);
+        QCOMPARE(VersaoBanco(*c), 20);
         QCOMPARE(colunas(*c, "MESAS_ABERTAS").last(), QStringLiteral("ID_VENDEDOR"));
         QCOMPARE(colunas(*c, "MESAS").last(), QStringLiteral("ID_VENDEDOR"));
         const QStringList config = colunas(*c, "CONFIG");
@@ -160,7 +157,7 @@ private slots:
         c->executa(QStringLiteral("create table versao (id integer)"));
         QVERIFY(AtualizaVersaoBanco(*c, 0));
         QCOMPARE(c->valor(QStringLiteral("select count(*) from versao")).toInt(), 1);
-        QCOMPARE(VersaoBanco(*c), 21);
+        QCOMPARE(VersaoBanco(*c), 20);
     }
 
     void aPartirDe12SoOsPassosSeguintes()
@@ -171,16 +168,16 @@ private slots:
         const qint64 antes = c->comandosExecutados();
         QVERIFY(AtualizaVersaoBanco(*c, 0));
         const qint64 executados = c->comandosExecutados() - antes;
-        QCOMPARE(VersaoBanco(*c), 21);
+        QCOMPARE(VersaoBanco(*c), 20);
         const QStringList config = colunas(*c, "CONFIG");
         QVERIFY(config.contains("NFE_SERIE"));
         QVERIFY(config.contains("PED_LIBERA_ENVIO_CONTIGENCIA"));
         QVERIFY(!config.contains("PED_INC_OBSERVACAO"));   // step 5 did not run
-        // existence check + version read + the statements of steps 13..21
+        // existence check + version read + the statements of steps 13..20
         QCOMPARE(executados, 2 + comandosDosPassos(12));
     }
 
-    void naUltimaNadaExecuta()
+    void em20NadaExecuta()
     {
         auto c = baseNova();
         QVERIFY(AtualizaVersaoBanco(*c, 0));
@@ -201,45 +198,12 @@ private slots:
         QVERIFY(colunas(*c, "SEQUENCIA").isEmpty());
     }
 
-    // The search's sort indexes: in the base script, and added by the last step to a
-    // database at 20 that lacks them, columns untouched.
-    void indicesDaConsultaDeProdutos()
-    {
-        auto indices = [](ConexaoBD& c) {
-            QStringList r;
-            QSqlQuery& q = c.executa(QStringLiteral(
-                "select rdb$index_name from rdb$indices where rdb$relation_name = 'PRODUTOS' "
-                "and rdb$index_name starting with 'IDX_PRODUTOS_' order by 1"));
-            while (q.next())
-                r << q.value(0).toString().trimmed();
-            q.finish();
-            return r;
-        };
-        const QStringList daBusca = {"IDX_PRODUTOS_DESCRICAO_UP", "IDX_PRODUTOS_DESCRICAO_UP_D", "IDX_PRODUTOS_EAN13_D",
-                                     "IDX_PRODUTOS_ID_D", "IDX_PRODUTOS_PRECO_VENDA", "IDX_PRODUTOS_PRECO_VENDA_D",
-                                     "IDX_PRODUTOS_REFERENCIA_UP", "IDX_PRODUTOS_REFERENCIA_UP_D"};
-        auto c = baseNova();
-        for (const QString& i : daBusca)
-            QVERIFY2(indices(*c).contains(i), qPrintable(i));
-        const QStringList colunasAntes = colunas(*c, "PRODUTOS");
-        for (const QString& i : daBusca)
-            c->executaDireto(QStringLiteral("drop index ") + i);
-        c->executa(QStringLiteral("create table versao (id integer)"));
-        c->executa(QStringLiteral("insert into versao (id) values (20)"));
-        c->limpaCache();
-        QVERIFY(AtualizaVersaoBanco(*c, 0));
-        QCOMPARE(VersaoBanco(*c), 21);
-        for (const QString& i : daBusca)
-            QVERIFY2(indices(*c).contains(i), qPrintable(i));
-        QCOMPARE(colunas(*c, "PRODUTOS"), colunasAntes);
-    }
-
     void colunaQueJaExiste()
     {
         auto c = baseAntiga();
         c->executa(QStringLiteral("alter table config add PED_INC_OBSERVACAO DAtivo"));
         QVERIFY(AtualizaVersaoBanco(*c, 0));
-        QCOMPARE(VersaoBanco(*c), 21);
+        QCOMPARE(VersaoBanco(*c), 20);
         const QStringList config = colunas(*c, "CONFIG");
         QCOMPARE(config.count("PED_INC_OBSERVACAO"), 1);
         QVERIFY(config.contains("PED_SANGRIA_1_VIA"));
@@ -274,7 +238,7 @@ private slots:
         const QString saida = QString::fromUtf8(isql.readAllStandardOutput());
         QVERIFY2(saida.contains("200"), qPrintable(saida));
         QVERIFY2(saida.contains(QStringLiteral("Restaurante São João")), qPrintable(saida));
-        QVERIFY(saida.contains("21"));
+        QVERIFY(saida.contains("20"));
 
         auto c = BancoTeste::conecta(arquivo);
         QVERIFY(c->valor("select count(*) from produtos where preco_venda > 0").toInt() >= 40);

@@ -164,21 +164,6 @@ std::vector<PassoAtualizacao> montaPassos()
         versao(20),
     }});
 
-    // Indexes only (the installation's other programs share these tables): the product
-    // search sorts on the server by a clicked column, both ways, the text columns without
-    // regard to case, and reads the first rows off the index instead of sorting them all.
-    passos.push_back({21, {
-        QStringLiteral("CREATE ASCENDING INDEX IDX_PRODUTOS_DESCRICAO_UP ON PRODUTOS COMPUTED BY (UPPER(DESCRICAO))"),
-        QStringLiteral("CREATE DESCENDING INDEX IDX_PRODUTOS_DESCRICAO_UP_D ON PRODUTOS COMPUTED BY (UPPER(DESCRICAO))"),
-        QStringLiteral("CREATE ASCENDING INDEX IDX_PRODUTOS_REFERENCIA_UP ON PRODUTOS COMPUTED BY (UPPER(REFERENCIA))"),
-        QStringLiteral("CREATE DESCENDING INDEX IDX_PRODUTOS_REFERENCIA_UP_D ON PRODUTOS COMPUTED BY (UPPER(REFERENCIA))"),
-        QStringLiteral("CREATE DESCENDING INDEX IDX_PRODUTOS_EAN13_D ON PRODUTOS (EAN13)"),
-        QStringLiteral("CREATE ASCENDING INDEX IDX_PRODUTOS_PRECO_VENDA ON PRODUTOS (PRECO_VENDA)"),
-        QStringLiteral("CREATE DESCENDING INDEX IDX_PRODUTOS_PRECO_VENDA_D ON PRODUTOS (PRECO_VENDA)"),
-        QStringLiteral("CREATE DESCENDING INDEX IDX_PRODUTOS_ID_D ON PRODUTOS (ID)"),
-        versao(21),
-    }});
-
     return passos;
 }
 

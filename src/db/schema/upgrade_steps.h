@@ -11,7 +11,7 @@ struct PassoAtualizacao {
     QStringList comandos;
 };
 
-// The steps that bring a version-1 database to the current version: 16 with
-// thresholds 5..20, then 21 (indexes for the product search), in ascending order. Each entry of `comandos` is one statement, without a
+// The 16 steps that bring a version-1 database to version 20, thresholds 5..20
+// in ascending order. Each entry of `comandos` is one statement, without a
 // terminator.
 const std::vector<PassoAtualizacao>& PassosAtualizacao();
