@@ -1,7 +1,8 @@
 // The product search over 100,000 products (each with a stock row of the current company):
-// the time from F2 to the results painted on screen, and a title-click sort, on the embedded
-// engine and (when CM_FB_SERVIDOR and ISC_PASSWORD are set) on the Firebird server over TCP.
-// Milliseconds and statements per run, written as a table.
+// the time from F2 to the results painted on screen, a title-click sort and the memory a
+// search takes, reading a batch and the rest on demand (sorting on the server) and reading
+// every row at once (sorting in memory), on the embedded engine and (when CM_FB_SERVIDOR and
+// ISC_PASSWORD are set) on the Firebird server over TCP. Milliseconds and statements per run.
 //
 //   bench_produtos [repetições] [produtos]
 #include "Ambiente.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -25,6 +28,10 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <random>
 
@@ -143,7 +150,11 @@ void linha(const QString& motor, const char* operacao, const Medida& m)
     std::fflush(stdout);
 }
 
-void mede(const QString& motor, const QString& banco, const QString& usuario, const QString& senha, int repeticoes)
+struct Caminho { const char* nome; int lote; bool servidor; };
+const Caminho Caminhos[] = {{"sob demanda", TFrmProdutos::LoteConsulta, true}, {"todas", 0, false}};
+
+void mede(const QString& motor, const QString& banco, const QString& usuario, const QString& senha, int repeticoes,
+          const Caminho& p)
 {
     auto dados = conecta(banco, usuario, senha);
     gConexaoDados = gConexaoRetaguarda = dados.get();
@@ -173,45 +184,87 @@ void mede(const QString& motor, const QString& banco, const QString& usuario, co
         return grade->model()->rowCount();
     };
 
-    linha(motor, "F2, texto vazio (todos)", mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorDescricao, {}); }));
-    linha(motor, "F2, descrição \"frango grelhado\"",
-          mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorDescricao, QStringLiteral("frango grelhado")); }));
-    linha(motor, "F2, referência \"R5000\"",
-          mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorReferencia, QStringLiteral("R5000")); }));
-    linha(motor, "F2, código 51000", mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorCodigo, QStringLiteral("51000")); }));
+    // Memory of one search of every product: the peak while it runs above what was held before
+    // (the freed heap handed back first, so one path's leftovers do not hide the other's).
+    auto memoria = [&](const char* operacao, const std::function<void()>& f) {
+        janela.CdsConsulta->fecha();
+        QApplication::processEvents();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        const double antes = residenteMB();
+        zeraPico();
+        f();
+        std::printf("| %s | %s | pico de memória: %.1f MB acima de %.1f MB |\n", motor.leftJustified(8).toUtf8().constData(),
+                    QString::fromUtf8(operacao).leftJustified(34).toUtf8().constData(), picoMB() - antes, antes);
+        std::fflush(stdout);
+    };
 
-    // Each click alternates ascending and descending, so every run sorts for real: in memory
-    // over the rows read (the old way) and on the server (the statement again, ORDER BY).
-    for (bool servidor : {false, true}) {
-        janela.ordenaNoServidor = servidor;
+    {
+        const QString sufixo = QStringLiteral(" [%1]").arg(QString::fromUtf8(p.nome));
+        auto nomeOp = [&](const char* op) { return (QString::fromUtf8(op) + sufixo).toUtf8(); };
+        janela.CdsConsulta->fecha();
+        janela.CdsConsulta->defineLote(p.lote);
+        janela.CdsConsulta->removeIndices();
+        janela.ordenaNoServidor = p.servidor;
         janela.vOldOrder.clear();
+
+        memoria(nomeOp("F2, texto vazio (todos)").constData(), [&] { busca(TFrmProdutos::PorDescricao, {}); });
+        if (p.lote > 0)
+            memoria(nomeOp("F2 e rolar até o fim").constData(), [&] {
+                busca(TFrmProdutos::PorDescricao, {});
+                janela.CdsConsulta->buscaTodas();
+            });
+
+        linha(motor, nomeOp("F2, texto vazio (todos)").constData(),
+              mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorDescricao, {}); }));
+        linha(motor, nomeOp("F2, descrição \"frango grelhado\"").constData(),
+              mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorDescricao, QStringLiteral("frango grelhado")); }));
+        linha(motor, nomeOp("F2, referência \"R5000\"").constData(),
+              mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorReferencia, QStringLiteral("R5000")); }));
+        linha(motor, nomeOp("F2, código 51000").constData(),
+              mede(*dados, repeticoes, [&] { return busca(TFrmProdutos::PorCodigo, QStringLiteral("51000")); }));
+
+        // Each click alternates ascending and descending, so every run sorts for real.
         busca(TFrmProdutos::PorDescricao, {});
-        const QString modo = servidor ? QStringLiteral("servidor") : QStringLiteral("memória");
-        linha(motor, QStringLiteral("título \"Descrição\", %1").arg(modo).toUtf8().constData(),
-              mede(*dados, repeticoes, [&] { return titulo(1); }));
-        linha(motor, QStringLiteral("título \"Preço Venda\", %1").arg(modo).toUtf8().constData(),
-              mede(*dados, repeticoes, [&] { return titulo(5); }));
-        linha(motor, QStringLiteral("título \"Código\", %1").arg(modo).toUtf8().constData(),
-              mede(*dados, repeticoes, [&] { return titulo(11); }));
+        linha(motor, nomeOp("título \"Descrição\"").constData(), mede(*dados, repeticoes, [&] { return titulo(1); }));
+        linha(motor, nomeOp("título \"Preço Venda\"").constData(), mede(*dados, repeticoes, [&] { return titulo(5); }));
+        linha(motor, nomeOp("título \"Código\"").constData(), mede(*dados, repeticoes, [&] { return titulo(11); }));
     }
-    // Memory of one search of every product: the peak while it runs, above what was held before.
-    janela.CdsConsulta->fecha();
-    QApplication::processEvents();
-    const double antes = residenteMB();
-    zeraPico();
-    busca(TFrmProdutos::PorDescricao, {});
-    std::printf("| %s | pico de memória de F2 (todos): %.1f MB acima de %.1f MB |\n",
-                motor.leftJustified(8).toUtf8().constData(), picoMB() - antes, antes);
-    std::fflush(stdout);
     janela.close();
     gConexaoDados = gConexaoRetaguarda = nullptr;
 }
 
 } // namespace
 
+// Each path runs in a process of its own over the same seeded database, so that the memory
+// one leaves behind does not hide what the other takes:
+//   bench_produtos [repetições] [produtos]            seeds, then runs the two paths
+//   bench_produtos --caminho N <banco> <repetições>   one path (0 on demand, 1 every row)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    TFuncoesPAF::CrieInstancia()->gDecimais = 2;
+    const QString usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    const QString senha = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("bench"));
+    if (argc == 5 && QByteArray(argv[1]) == "--caminho") {
+        const Caminho& p = Caminhos[std::clamp(atoi(argv[2]), 0, 1)];
+        const QString arquivo = QString::fromLocal8Bit(argv[3]);
+        const int repeticoes = std::max(1, atoi(argv[4]));
+        DefinePastaPrograma(QFileInfo(arquivo).absolutePath());
+        try {
+            mede(QStringLiteral("embutido"), arquivo, usuario, senha, repeticoes, p);
+            const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
+            if (!servidor.isEmpty() && qEnvironmentVariableIsSet("ISC_PASSWORD"))
+                mede(QStringLiteral("TCP"), servidor + u':' + arquivo, usuario, senha, repeticoes, p);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "falha: %s\n", e.what());
+            return 1;
+        }
+        TFuncoesPAF::DestruaInstancia();
+        return 0;
+    }
+
     const int repeticoes = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const int produtos = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-bench-XXXXXX"));
@@ -219,9 +272,6 @@ int main(int argc, char** argv)
     QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     DefinePastaPrograma(pasta.path());
-    TFuncoesPAF::CrieInstancia()->gDecimais = 2;
-    const QString usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    const QString senha = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("bench"));
     const QString arquivo = pasta.filePath(QStringLiteral("bench.fdb"));
     try {
         CriaBancoInstalacao(arquivo, usuario, senha, true);
@@ -233,16 +283,23 @@ int main(int argc, char** argv)
         }
         std::printf("Consulta de produtos sobre %d produtos (+43 da demonstração), cada um com estoque da empresa 1.\n"
                     "Semeadura: %.1f s (uma transação, inserções preparadas).\n"
-                    "ms por execução (média de %d e melhor), do F2 ou do clique até a grade pintada; comandos SQL.\n\n",
-                    produtos, t.elapsed() / 1000.0, repeticoes);
+                    "ms por execução (média de %d e melhor), do F2 ou do clique até a grade pintada; comandos SQL.\n"
+                    "[sob demanda]: %d linhas na abertura, o resto ao rolar; título ordena no servidor.\n"
+                    "[todas]: todas as linhas na abertura; título ordena em memória. Cada um num processo.\n\n",
+                    produtos, t.elapsed() / 1000.0, repeticoes, int(TFrmProdutos::LoteConsulta));
         std::printf("| motor    | operação                           | linhas  | média ms  | melhor ms | cmds  |\n");
         std::printf("|----------|------------------------------------|---------|-----------|-----------|-------|\n");
-        mede(QStringLiteral("embutido"), arquivo, usuario, senha, repeticoes);
-        const QString servidor = qEnvironmentVariable("CM_FB_SERVIDOR");
-        if (!servidor.isEmpty() && qEnvironmentVariableIsSet("ISC_PASSWORD"))
-            mede(QStringLiteral("TCP"), servidor + u':' + arquivo, usuario, senha, repeticoes);
-        else
+        std::fflush(stdout);
+        if (qEnvironmentVariable("CM_FB_SERVIDOR").isEmpty() || !qEnvironmentVariableIsSet("ISC_PASSWORD"))
             std::printf("(sem CM_FB_SERVIDOR/ISC_PASSWORD: medição por TCP não feita)\n");
+        for (int c = 0; c < 2; ++c) {
+            QProcess filho;
+            filho.setProcessChannelMode(QProcess::ForwardedChannels);
+            filho.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--caminho"), QString::number(c), arquivo, QString::number(repeticoes)});
+            if (!filho.waitForFinished(-1) || filho.exitCode() != 0)
+                throw ErroBanco(QStringLiteral("a medição do caminho %1 falhou").arg(QString::fromUtf8(Caminhos[c].nome)));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "falha: %s\n", e.what());
         return 1;

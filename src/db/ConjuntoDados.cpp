@@ -301,7 +301,17 @@ bool ConjuntoDados::leLinhas(QSqlQuery& q, int n, QList<Linha>& destino)
 
 int ConjuntoDados::buscaMais(int n)
 {
-    if (!m_cursor || n == 0)
+    // In slices, each announced on its own: a long read never holds a second list of its rows.
+    constexpr int Fatia = 4096;
+    int total = 0;
+    while (m_cursor && (n < 0 || total < n))
+        total += buscaFatia(n < 0 ? Fatia : std::min(n - total, Fatia));
+    return total;
+}
+
+int ConjuntoDados::buscaFatia(int n)
+{
+    if (!m_cursor || n <= 0)
         return 0;
     QList<Linha> novas;
     bool acabou = true;

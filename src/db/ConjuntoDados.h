@@ -172,6 +172,7 @@ private:
     bool leLinhas(QSqlQuery& q, int n, QList<Linha>& destino);
     // Rows still on the server until position `posicao` exists or the result ends.
     void buscaAte(int posicao);
+    int buscaFatia(int n);
 
     ConexaoBD* m_conexao = nullptr;
     QString m_sql;

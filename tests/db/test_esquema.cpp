@@ -186,6 +186,41 @@ private slots:
         QCOMPARE(c->comandosExecutados(), 2);   // existence check and version read only
     }
 
+    // The search's sort indexes: in a new database already; the ones missing from an older
+    // one are created (and only they), the columns and the version untouched.
+    void indicesDaBuscaDeProdutos()
+    {
+        auto indices = [](ConexaoBD& c) {
+            QStringList r;
+            QSqlQuery& q = c.executa(QStringLiteral(
+                "select rdb$index_name from rdb$indices where rdb$relation_name = 'PRODUTOS' order by 1"));
+            while (q.next())
+                r << q.value(0).toString().trimmed();
+            q.finish();
+            return r;
+        };
+        auto c = baseNova();
+        QVERIFY(AtualizaVersaoBanco(*c, 0));
+        const QStringList todos = indices(*c);
+        for (const char* i : {"IDX_PRODUTOS_DESCRICAO_UP", "IDX_PRODUTOS_DESCRICAO_UP_D", "IDX_PRODUTOS_REFERENCIA_UP",
+                              "IDX_PRODUTOS_REFERENCIA_UP_D", "IDX_PRODUTOS_EAN13_D", "IDX_PRODUTOS_PRECO_VENDA",
+                              "IDX_PRODUTOS_PRECO_VENDA_D", "IDX_PRODUTOS_ID_D"})
+            QVERIFY2(todos.contains(QLatin1String(i)), i);
+        c->zeraContador();
+        QCOMPARE(GaranteIndicesBusca(*c), 0);
+        QCOMPARE(c->comandosExecutados(), 1);   // the look-up only
+
+        const QStringList colunasAntes = colunas(*c, "PRODUTOS");
+        for (const char* i : {"IDX_PRODUTOS_DESCRICAO_UP_D", "IDX_PRODUTOS_PRECO_VENDA", "IDX_PRODUTOS_ID_D"})
+            c->executaDireto(QStringLiteral("drop index ") + QLatin1String(i));
+        c->limpaCache();
+        QCOMPARE(GaranteIndicesBusca(*c), 3);
+        QCOMPARE(indices(*c), todos);
+        QCOMPARE(colunas(*c, "PRODUTOS"), colunasAntes);
+        QCOMPARE(VersaoBanco(*c), 20);
+        QCOMPARE(GaranteIndicesBusca(*c), 0);
+    }
+
     void versaoNulaParaEmSilencio()
     {
         DialogosRoteirizados dialogos;

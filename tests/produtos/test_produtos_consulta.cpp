@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -374,6 +375,61 @@ private slots:
         QCOMPARE(j->result(), int(QDialog::Rejected));
         // The window's own list is closed with it.
         QVERIFY(!j->CdsConsulta->ativo());
+    }
+
+    // A thousand products: the grid shows the first batch at once and the rest as it is
+    // scrolled to its end; a title click sorts all of them on the server, both ways, and the
+    // scrolling brings the rest in that order.
+    void milProdutosSobDemanda()
+    {
+        m_est->outra()->executaDireto(QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < 1000) do begin "
+            "insert into produtos (id, descricao, referencia, ean13, grupo, unidade, clasificacao_fiscal, "
+            "preco_compra, preco_venda, tipoprod, ativo, codigo_ncm, edita_desc_ped, ippt, iat, aliquota_icms, "
+            "bens_consumo, prod_componente, produto_pai) "
+            "values (20000 + :i, 'LOTE ' || lpad(mod(:i * 7919, 1000), 4, '0'), 'L' || :i, lpad(20000 + :i, 13, '0'), "
+            "1, 'UN', 1, 1, 1 + mod(:i * 37, 500) / 10.0, 0, 'T', '21069090', 'F', 'T', 'T', 18, 'N', 'N', 'F'); "
+            "i = i + 1; end end"));
+        auto j = abre();
+        QVERIFY(j);
+        QAbstractItemModel* m = j->GridProdutos->model();
+        // Scrolled to the end as a finger drags the bar, until nothing is left to read.
+        auto rolaAteOFim = [&] {
+            for (int i = 0; i < 50 && m->canFetchMore({}); ++i) {
+                QScrollBar* barra = j->GridProdutos->verticalScrollBar();
+                barra->setValue(barra->maximum());
+                QApplication::processEvents();
+            }
+        };
+        digita(*j, QStringLiteral("lote"));
+        QTest::keyClick(j->Edtlocalizar, Qt::Key_F2);
+        QCOMPARE(m->rowCount(), TFrmProdutos::LoteConsulta);
+        QVERIFY(m->canFetchMore({}));
+        rolaAteOFim();
+        QCOMPARE(m->rowCount(), 1000);
+        QVERIFY(!m->canFetchMore({}));
+        const QList<int> lidos = codigos(*j);
+        QCOMPARE(conjunto(lidos).size(), 1000);
+        QCOMPARE(*std::min_element(lidos.cbegin(), lidos.cend()), 20000);
+        QCOMPARE(*std::max_element(lidos.cbegin(), lidos.cend()), 20999);
+        // The last row is reachable by keyboard and becomes the data set's current one.
+        QTest::keyClick(j->GridProdutos, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(j->CdsConsulta->posicao(), 999);
+
+        QStringList esperado;
+        for (int i = 0; i < 1000; ++i)
+            esperado << QStringLiteral("LOTE %1").arg(i, 4, 10, QLatin1Char('0'));
+        clicaTitulo(*j, ColDescricao);
+        QCOMPARE(m->rowCount(), TFrmProdutos::LoteConsulta);   // the statement again, a batch
+        QCOMPARE(coluna(*j, ColDescricao), esperado.mid(0, TFrmProdutos::LoteConsulta));
+        rolaAteOFim();
+        QCOMPARE(coluna(*j, ColDescricao), esperado);
+        clicaTitulo(*j, ColDescricao);
+        std::reverse(esperado.begin(), esperado.end());
+        QCOMPARE(celula(*j, 0, ColDescricao).toString(), QStringLiteral("LOTE 0999"));
+        rolaAteOFim();
+        QCOMPARE(coluna(*j, ColDescricao), esperado);
+        QVERIFY(log().isEmpty());
     }
 
     // Title clicks: ascending, descending, ascending; another column starts ascending; prices
