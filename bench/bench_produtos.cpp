@@ -121,26 +121,20 @@ void zeraPico()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
-double picoMB()
+// A memory figure of /proc/self/status ("VmHWM", "VmRSS") in MB.
+double estadoMB(const char* campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray prefixo = QByteArray(campo) + ':';
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (l.startsWith(prefixo))
+            return l.mid(prefixo.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
-double residenteMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+double picoMB() { return estadoMB("VmHWM"); }
+double residenteMB() { return estadoMB("VmRSS"); }
 
 void linha(const QString& motor, const char* operacao, const Medida& m)
 {

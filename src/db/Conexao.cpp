@@ -260,25 +260,19 @@ std::unique_ptr<QSqlQuery> ConexaoBD::abreCursor(const QString& sql, const QVari
             throw ErroBanco(textoErro(q->lastError(), esperaTrava()));
         return q;
     };
-    garanteAberta();
-    try {
-        return tenta();
-    } catch (const ErroBanco& e) {
-        if (!perdida())
-            throw;
-        const bool emTransacao = m_emTransacao;
-        fecha();
-        if (emTransacao || !soLeitura(sql))
-            throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
-    }
-    garanteAberta();
-    try {
-        return tenta();
-    } catch (const ErroBanco& e) {
-        if (!perdida())
-            throw;
-        fecha();
-        throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
+    for (int vez = 1;; ++vez) {
+        garanteAberta();
+        try {
+            return tenta();
+        } catch (const ErroBanco& e) {
+            if (!perdida())
+                throw;
+            const bool emTransacao = m_emTransacao;
+            fecha();
+            // Once more on a new connection, for a query that only reads outside a transaction.
+            if (vez > 1 || emTransacao || !soLeitura(sql))
+                throw ErroBanco(mensagemSemConexao(e.mensagem()), true);
+        }
     }
 }
 

@@ -328,6 +328,7 @@ private slots:
         QTest::addColumn<QString>("acesso");
         QTest::addColumn<bool>("repete");   // the access itself succeeds on a new connection
         QTest::addRow("leitura") << QStringLiteral("leitura") << true;
+        QTest::addRow("resultado lido aos poucos") << QStringLiteral("cursor") << true;
         QTest::addRow("transacao nova") << QStringLiteral("transacao") << true;
         QTest::addRow("gravacao em curso") << QStringLiteral("emcurso") << false;
     }
@@ -354,6 +355,10 @@ private slots:
         try {
             if (acesso == QLatin1String("leitura")) {
                 QCOMPARE(valor(*c), 0);
+            } else if (acesso == QLatin1String("cursor")) {
+                auto q = c->abreCursor(QStringLiteral("select VALOR from CONTA where ID = 1"));
+                QVERIFY(q->next());
+                QCOMPARE(q->value(0).toInt(), 0);
             } else {
                 c->iniciaTransacao();
                 c->executa(QStringLiteral("update CONTA set VALOR = VALOR + 2 where ID = 1"));
