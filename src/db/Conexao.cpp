@@ -251,7 +251,13 @@ std::unique_ptr<QSqlQuery> ConexaoBD::abreCursor(const QString& sql, const QVari
     auto tenta = [&]() -> std::unique_ptr<QSqlQuery> {
         auto q = std::make_unique<QSqlQuery>(banco_());
         q->setForwardOnly(true);
-        if (!q->prepare(sql))
+        // A query that only reads keeps a read-only transaction open while it is read.
+        if (auto* fb = qobject_cast<DriverFirebird*>(banco_().driver()); fb && soLeitura(sql))
+            fb->proximoSoLeitura();
+        const bool preparada = q->prepare(sql);
+        if (auto* fb = qobject_cast<DriverFirebird*>(banco_().driver()))
+            fb->tomaSoLeitura();   // never left over for the next statement
+        if (!preparada)
             throw ErroBanco(textoErro(q->lastError()));
         for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
             q->bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), it.value());

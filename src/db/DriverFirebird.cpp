@@ -193,7 +193,7 @@ private:
     {
         if (isc_tr_handle* t = m_drv->transacaoExplicita())
             return t;
-        if (!m_trPropria && !m_drv->iniciaTransacao(&m_trPropria, st))
+        if (!m_trPropria && !m_drv->iniciaTransacao(&m_trPropria, st, m_drv->tomaSoLeitura()))
             return nullptr;
         return &m_trPropria;
     }
@@ -757,13 +757,13 @@ QSqlError DriverFirebird::erro(const QString& contexto, const ISC_STATUS* status
     return QSqlError(contexto, partes.join(u'\n'), tipo, QString::number(status[1]));
 }
 
-bool DriverFirebird::iniciaTransacao(isc_tr_handle* handle, ISC_STATUS* status)
+bool DriverFirebird::iniciaTransacao(isc_tr_handle* handle, ISC_STATUS* status, bool soLeitura)
 {
     // Read committed, newest committed version, wait on locks but not for ever.
     char tpb[16];
     int n = 0;
     tpb[n++] = isc_tpb_version3;
-    tpb[n++] = isc_tpb_write;
+    tpb[n++] = soLeitura ? isc_tpb_read : isc_tpb_write;
     tpb[n++] = isc_tpb_read_committed;
     tpb[n++] = isc_tpb_rec_version;
     tpb[n++] = isc_tpb_wait;

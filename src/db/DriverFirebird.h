@@ -10,6 +10,7 @@
 #include <QSqlError>
 
 #include <ibase.h>
+#include <utility>
 
 class ResultadoFirebird;
 
@@ -39,8 +40,13 @@ public:
     // Internal to the driver and its results.
     isc_db_handle* handleBanco() { return &m_db; }
     isc_tr_handle* transacaoExplicita() { return m_tr ? &m_tr : nullptr; }
-    // Starts a transaction with the installation's parameters.
-    bool iniciaTransacao(isc_tr_handle* handle, ISC_STATUS* status);
+    // Starts a transaction with the installation's parameters (read only when asked).
+    bool iniciaTransacao(isc_tr_handle* handle, ISC_STATUS* status, bool soLeitura = false);
+    // The next statement prepared outside an explicit transaction gets a read-only one of its
+    // own: a result left open for a while (a search on screen) then holds back no clean-up of
+    // old record versions on the server.
+    void proximoSoLeitura() { m_proximoSoLeitura = true; }
+    bool tomaSoLeitura() { return std::exchange(m_proximoSoLeitura, false); }
     // The status vector as an error (every message, the first code); notes a lost connection.
     QSqlError erro(const QString& contexto, const ISC_STATUS* status, QSqlError::ErrorType tipo);
     void registra(ResultadoFirebird* r) const { m_resultados.insert(r); }
@@ -53,5 +59,6 @@ private:
     isc_tr_handle m_tr = 0;   // the explicit transaction
     int m_esperaTrava = EsperaTravaPadrao;
     bool m_perdida = false;
+    bool m_proximoSoLeitura = false;
     mutable QSet<ResultadoFirebird*> m_resultados;
 };

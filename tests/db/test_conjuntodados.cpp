@@ -311,10 +311,20 @@ private slots:
             return d;
         };
 
+        // While rows are left on the server, their query holds a read-only transaction (it
+        // keeps no clean-up of old versions waiting); the last row read ends it.
+        auto somenteLeitura = [this] {
+            return m_con->valor(QStringLiteral("select count(*) from mon$transactions where "
+                                               "mon$attachment_id = current_connection and mon$read_only = 1"))
+                .toInt();
+        };
+        const int antes = somenteLeitura();
+
         // Walking with the cursor reads batch after batch and finds the last row.
         auto d = porLote();
         QCOMPARE(d->linhasLidas(), 100);
         QVERIFY(d->haMaisLinhas());
+        QCOMPARE(somenteLeitura(), antes + 1);
         int chegando = 0;
         connect(d.get(), &ConjuntoDados::linhasChegando, this, [&](int primeira, int ultima) {
             QCOMPARE(primeira, d->linhasLidas());
@@ -338,6 +348,7 @@ private slots:
             QVERIFY2(ids[i] == ids[i - 1] + 1, qPrintable(QString::number(ids[i])));
         QCOMPARE(chegando, 900);
         QVERIFY(!d->haMaisLinhas());
+        QCOMPARE(somenteLeitura(), antes);
         QCOMPARE(d->texto("NOME"), QStringLiteral("item 1000"));
 
         // A search goes on past the rows in memory; a position fetches up to it; a count, all.
