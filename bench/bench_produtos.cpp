@@ -6,6 +6,7 @@
 //
 //   bench_produtos [repetições] [produtos]
 #include "Ambiente.h"
+#include "ApoioBench.h"
 #include "ConjuntoDados.h"
 #include "Esquema.h"
 #include "Globais.h"
@@ -37,15 +38,7 @@
 
 namespace {
 
-std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario, const QString& senha)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario, senha);
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
+using bench::conecta;
 
 // Names made of a dish, a detail and a number, so that sorting has real work to do and a
 // word like "FRANGO" picks out a slice of the catalogue.

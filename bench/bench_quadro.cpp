@@ -4,6 +4,7 @@
 //
 //   bench_quadro [repetições]
 #include "Ambiente.h"
+#include "ApoioBench.h"
 #include "DadosMesas.h"
 #include "Esquema.h"
 #include "Globais.h"
@@ -21,15 +22,7 @@
 
 namespace {
 
-std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario, const QString& senha)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario, senha);
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
+using bench::conecta;
 
 // N open tabs under numbers 1..N, ten live items each, VALOR left at 0 so the first pass
 // has every total to store.

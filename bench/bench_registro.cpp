@@ -5,6 +5,7 @@
 //
 //   bench_registro [repetições]
 #include "Ambiente.h"
+#include "ApoioBench.h"
 #include "DadosMesas.h"
 #include "Esquema.h"
 #include "Globais.h"
@@ -24,15 +25,7 @@
 
 namespace {
 
-std::unique_ptr<ConexaoBD> conecta(const QString& banco, const QString& usuario, const QString& senha)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario, senha);
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
+using bench::conecta;
 
 struct Medida {
     double ms = 0;

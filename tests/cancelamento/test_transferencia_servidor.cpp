@@ -13,20 +13,6 @@
 
 namespace {
 
-QString servidor() { return qEnvironmentVariable("CM_FB_SERVIDOR"); }
-QString usuario() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
-QString senha() { return qEnvironmentVariable("ISC_PASSWORD"); }
-
-std::unique_ptr<ConexaoBD> conectaServidor(const QString& banco)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario(), senha());
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
 // The numbers both stations work on (none that the list's type-ahead cannot reach: no "1",
 // no repeated digit).
 const QStringList kNumeros{"41", "42", "43", "45", "46", "47", "48", "49"};
@@ -45,7 +31,7 @@ struct OutraEstacao {
     void roda()
     {
         try {
-            auto c = conectaServidor(banco);
+            auto c = BancoTeste::conecta(banco);
             int k = 0;
             while (!parar && registrados < 20000) {
                 const QString numero = kNumeros[k % kNumeros.size()];
@@ -110,15 +96,13 @@ private slots:
 
         // The server reads the file as its own user: the folder must be open to it.
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-transf-XXXXXX"));
-        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         DefinePastaPrograma(pasta.path());
         DefinePastaLogDatado(pasta.filePath(QStringLiteral("log")));
-        const QString banco = servidor() + u':' + BancoTeste::copiaDemo(pasta.path());
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(pasta.path()));
 
-        auto dados = conectaServidor(banco);
-        auto ret = conectaServidor(banco);
-        auto confere = conectaServidor(banco);
+        auto dados = BancoTeste::conecta(banco);
+        auto ret = BancoTeste::conecta(banco);
+        auto confere = BancoTeste::conecta(banco);
         gConexaoDados = dados.get();
         gConexaoRetaguarda = ret.get();
         QObject dono;

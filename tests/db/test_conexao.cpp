@@ -122,12 +122,6 @@ bool existeTabela(const QString& banco, const QString& tabela)
     return c->valor(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :t"), {{"t", tabela}}).toInt() == 1;
 }
 
-// A folder the Firebird server may read, and the "host:path" name of a fresh copy in it.
-QString bancoNoServidor(const QString& pasta)
-{
-    return env("CM_FB_SERVIDOR") + u':' + BancoTeste::copiaDemo(pasta);
-}
-
 } // namespace
 
 class TestConexao : public QObject {
@@ -438,7 +432,7 @@ private slots:
         Estacao estacao;
         const bool servidor = servicos::firebird();
         // The embedded engine takes any password: without the server, a missing file fails instead.
-        const QString banco = servidor ? bancoNoServidor(estacao.pasta()) : estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
+        const QString banco = servidor ? BancoTeste::noServidor(BancoTeste::copiaDemo(estacao.pasta())) : estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");
         const QString segredo = QStringLiteral("Zq7-outra-estacao");
         ConfigConexao cfg = configuracao(banco, banco);
         cfg.dadosSenha = cfg.retaguardaSenha = cfg.servidorSenha = segredo;
@@ -555,7 +549,7 @@ private slots:
         CM_EXIGE_FIREBIRD();
         CM_EXIGE_POSTGRES();
         Estacao estacao;
-        const QString banco = bancoNoServidor(estacao.pasta());
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(estacao.pasta()));
         if (!comReserva)
             removeReserva(banco);
         ConfigConexao cfg = configuracao(banco, banco);
@@ -712,7 +706,7 @@ private slots:
             CM_EXIGE_POSTGRES();
         const QString segredo = QStringLiteral("Zq7-sEgReDo-4411");
         Estacao estacao;
-        QString banco = servidorFb ? bancoNoServidor(estacao.pasta()) : estacao.bancoPadrao();
+        QString banco = servidorFb ? BancoTeste::noServidor(BancoTeste::copiaDemo(estacao.pasta())) : estacao.bancoPadrao();
         ConfigConexao cfg = configuracao(banco, banco);
         if (caso == QLatin1String("principal")) {
             cfg.dadosPath = estacao.pasta() + QStringLiteral("/Dados/NAO_EXISTE.FDB");

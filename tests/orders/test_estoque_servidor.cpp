@@ -12,31 +12,6 @@
 
 namespace {
 
-QString servidor() { return qEnvironmentVariable("CM_FB_SERVIDOR"); }
-QString usuario() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
-QString senha() { return qEnvironmentVariable("ISC_PASSWORD"); }
-
-std::unique_ptr<ConexaoBD> conectaServidor(const QString& banco)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario(), senha());
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
-// A copy of the demo database the server can read and write: a folder open to its user.
-QString bancoNoServidor(QTemporaryDir& pasta)
-{
-    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const QString arquivo = BancoTeste::copiaDemo(pasta.path());
-    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                       | QFile::ReadOther | QFile::WriteOther);
-    return servidor() + u':' + arquivo;
-}
-
 // Every error log the registers wrote, for the failure message.
 QString logs(const QString& pasta)
 {
@@ -92,8 +67,8 @@ private slots:
         QFETCH(int, vendas);
 
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-estoque-XXXXXX"));
-        const QString banco = bancoNoServidor(pasta);
-        auto confere = conectaServidor(banco);
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(pasta.path()));
+        auto confere = BancoTeste::conecta(banco);
         QCOMPARE(confere->valor(QStringLiteral("select controlar_estcomp from config where id_empresa = 1")).toString().trimmed(),
                  QStringLiteral("N"));
         // Enough stock to sell without going below zero; the composite product's own stock
@@ -138,7 +113,7 @@ private slots:
         // tells the two really sold at the same time.
         int esperas = 0;
         {
-            auto vigia = conectaServidor(banco);
+            auto vigia = BancoTeste::conecta(banco);
             const auto rodando = [&] {
                 for (auto& p : caixas)
                     if (p->state() != QProcess::NotRunning)

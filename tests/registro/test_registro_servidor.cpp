@@ -21,32 +21,6 @@ using namespace registro;
 
 namespace {
 
-QString servidor() { return qEnvironmentVariable("CM_FB_SERVIDOR"); }
-QString usuario() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
-QString senha() { return qEnvironmentVariable("ISC_PASSWORD"); }
-
-std::unique_ptr<ConexaoBD> conectaServidor(const QString& banco)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario(), senha());
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
-// A database file the server can read: built with the embedded engine, in a folder open to
-// the server's user.
-QString bancoNoServidor(QTemporaryDir& pasta)
-{
-    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const QString arquivo = BancoTeste::copiaDemo(pasta.path());
-    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                       | QFile::ReadOther | QFile::WriteOther);
-    return servidor() + u':' + arquivo;
-}
-
 // --estacao <banco> <produto> <números separados por vírgula>
 // Connects, says "pronto", waits for a line on its input (the start), then registers one item
 // of the product on each number through the registration's write step, and prints
@@ -57,7 +31,7 @@ int estacao(const QStringList& args)
     const int produto = args.value(3).toInt();
     const QStringList numeros = args.value(4).split(u',');
     try {
-        auto con = conectaServidor(banco);
+        auto con = BancoTeste::conecta(banco);
         gConexaoDados = gConexaoRetaguarda = con.get();
         QObject dono;
         DadosMesas dm(con.get(), con.get(), &dono);
@@ -114,7 +88,7 @@ class TestRegistroServidor : public QObject {
     void quatroEstacoes(int& esperas)
     {
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
-        const QString banco = bancoNoServidor(pasta);
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(pasta.path()));
         const QList<int> produtos{123, 130, 147, 154};
         QStringList numeros;
         for (int n = 21; n <= 30; ++n)
@@ -144,7 +118,7 @@ class TestRegistroServidor : public QObject {
         // lock statement instead of starting over. Such a wait is seen on the server as that
         // statement still running; each sighting counts as a meeting.
         {
-            auto vigia = conectaServidor(banco);
+            auto vigia = BancoTeste::conecta(banco);
             const auto rodando = [&] {
                 for (auto& p : estacoes)
                     if (p->state() != QProcess::NotRunning)
@@ -175,7 +149,7 @@ class TestRegistroServidor : public QObject {
             }
         }
 
-        auto confere = conectaServidor(banco);
+        auto confere = BancoTeste::conecta(banco);
         QCOMPARE(aberturas, numeros.size());   // one station opened each number's tab
         for (const QString& n : numeros) {
             QSqlQuery& q = confere->executa(QStringLiteral(
@@ -220,8 +194,8 @@ private slots:
     void conexaoDerrubadaDuranteAConfirmacao()
     {
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
-        const QString banco = bancoNoServidor(pasta);
-        auto con = conectaServidor(banco);
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(pasta.path()));
+        auto con = BancoTeste::conecta(banco);
         con->defineDescricao(QStringLiteral("Caixa"));
         gConexaoDados = gConexaoRetaguarda = con.get();
         QObject dono;
@@ -243,8 +217,8 @@ private slots:
         QString erroOutra;
         std::thread outra([&] {
             try {
-                auto c = conectaServidor(banco);
-                auto adm = conectaServidor(banco);
+                auto c = BancoTeste::conecta(banco);
+                auto adm = BancoTeste::conecta(banco);
                 c->iniciaTransacao();
                 QSqlQuery& trava = c->executa(QStringLiteral("select id from mesas where numero_mesa = '32' with lock"));
                 trava.next();
@@ -280,7 +254,7 @@ private slots:
         QVERIFY2(r.situacao == ResultadoRegistro::Situacao::Gravado, qPrintable(r.erro));
         QCOMPARE(r.tentativas, 2);
 
-        auto confere = conectaServidor(banco);
+        auto confere = BancoTeste::conecta(banco);
         QCOMPARE(confere->valor(QStringLiteral("select count(*) from mesas_itens i join mesas_abertas m on m.id = i.id_mesa "
                                                "where m.numero_mesa = '32'")).toInt(),
                  1);
@@ -294,7 +268,7 @@ private slots:
     void esperaPelaOutraEstacao()
     {
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-registro-XXXXXX"));
-        const QString banco = bancoNoServidor(pasta);
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(pasta.path()));
         Estacao e;
         e.abre(banco);   // the station's own connections, now to the server
 
@@ -315,8 +289,8 @@ private slots:
         QString erroOutra;
         std::thread outra([&] {
             try {
-                auto c = conectaServidor(banco);
-                auto vigia = conectaServidor(banco);
+                auto c = BancoTeste::conecta(banco);
+                auto vigia = BancoTeste::conecta(banco);
                 c->iniciaTransacao();
                 QSqlQuery& trava = c->executa(QStringLiteral("select id from mesas where numero_mesa = '31' with lock"));
                 trava.next();

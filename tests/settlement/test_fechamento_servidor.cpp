@@ -20,18 +20,6 @@
 
 namespace {
 
-QString servidor() { return qEnvironmentVariable("CM_FB_SERVIDOR"); }
-
-std::unique_ptr<ConexaoBD> conectaServidor(const QString& banco)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")), qEnvironmentVariable("ISC_PASSWORD"));
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
 // --terminal <banco> <número> <produto> <arquivo de parada>
 // Connects, says "pronto", then registers one item of the product on the number after
 // another, printing "gravado" for each one written, until the stop file exists or a few
@@ -43,7 +31,7 @@ int terminal(const QStringList& args)
     const int produto = args.value(4).toInt();
     const QString parada = args.value(5);
     try {
-        auto con = conectaServidor(banco);
+        auto con = BancoTeste::conecta(banco);
         gConexaoDados = gConexaoRetaguarda = con.get();
         QObject dono;
         DadosMesas dm(con.get(), con.get(), &dono);
@@ -98,9 +86,7 @@ class TestFechamentoServidor : public QObject {
     {
         EstacaoTeste estacao;
         const QString arquivo = estacao.banco();
-        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                           | QFile::WriteOther);
-        const QString banco = servidor() + u':' + arquivo;
+        const QString banco = BancoTeste::noServidor(arquivo);
         estacao.configura(banco);
         QFile f(estacao.arquivo(QStringLiteral("ArqVerifica.ini")));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -109,7 +95,7 @@ class TestFechamentoServidor : public QObject {
 
         int tab = 0;
         {
-            auto con = conectaServidor(banco);
+            auto con = BancoTeste::conecta(banco);
             tab = apoio::abreMesa(*con, QStringLiteral("12"), {{109, 1, 58.90}, {116, 2, 70.0}}, 198.90);
         }
 
@@ -144,7 +130,7 @@ class TestFechamentoServidor : public QObject {
                 gravados = l.mid(4).trimmed().toInt();
         QVERIFY(gravados >= 3);
 
-        auto con = conectaServidor(banco);
+        auto con = BancoTeste::conecta(banco);
         const auto inteiro = [&](const QString& sql, const QVariantMap& p = {}) { return con->valor(sql, p).toInt(); };
         const QVariantMap numero{{QStringLiteral("n"), QStringLiteral("12")}};
         // Every item ever written on number 12 is still there.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
@@ -70,7 +71,19 @@ public:
         return arquivo;
     }
 
-    // An open connection to `arquivo`.
+    // `arquivo` as the test Firebird server names it ("host:path", from CM_FB_SERVIDOR), its
+    // folder and the file opened to the server's user, which reads and writes them.
+    static QString noServidor(const QString& arquivo)
+    {
+        QFile::setPermissions(QFileInfo(arquivo).absolutePath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                  | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                           | QFile::ReadOther | QFile::WriteOther);
+        return qEnvironmentVariable("CM_FB_SERVIDOR") + u':' + arquivo;
+    }
+
+    // An open connection to `arquivo` (a file, or a server's "host:path").
     static std::unique_ptr<ConexaoBD> conecta(const QString& arquivo, const QString& nome = {})
     {
         auto c = std::make_unique<ConexaoBD>(nome.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : nome);
@@ -91,7 +104,7 @@ public:
                     usuario(), senha());
     }
 
-    static QString usuario() { return QStringLiteral("SYSDBA"); }
+    static QString usuario() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
     // The embedded engine does not check it; the server run sets its own through ISC_PASSWORD.
     static QString senha() { return qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("teste")); }
 };

@@ -17,20 +17,6 @@
 
 namespace {
 
-QString servidor() { return qEnvironmentVariable("CM_FB_SERVIDOR"); }
-QString usuario() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
-QString senha() { return qEnvironmentVariable("ISC_PASSWORD"); }
-
-std::unique_ptr<ConexaoBD> conectaServidor(const QString& banco)
-{
-    auto c = std::make_unique<ConexaoBD>(QUuid::createUuid().toString(QUuid::Id128));
-    c->configura(banco, usuario(), senha());
-    QString erro;
-    if (!c->abre(&erro))
-        throw ErroBanco(erro);
-    return c;
-}
-
 // The other station: opens tabs with items (one transaction each), moves all items out of
 // some (leaving them empty), cancels all items of others, and settles the oldest ones.
 struct OutraEstacao {
@@ -43,7 +29,7 @@ struct OutraEstacao {
     void roda()
     {
         try {
-            auto c = conectaServidor(banco);
+            auto c = BancoTeste::conecta(banco);
             QList<int> abertas;
             int proximoNumero = 1;
             while (!parar && ciclos < 4000) {
@@ -106,14 +92,12 @@ private slots:
 
         // The server reads the file as its own user: the folder must be open to it.
         QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/cm-quadro-XXXXXX"));
-        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         DefinePastaPrograma(pasta.path());
         // Built with the embedded engine (much faster than DDL over the wire), then served.
-        const QString banco = servidor() + u':' + BancoTeste::copiaDemo(pasta.path());
+        const QString banco = BancoTeste::noServidor(BancoTeste::copiaDemo(pasta.path()));
 
-        auto dados = conectaServidor(banco);
-        auto ret = conectaServidor(banco);
+        auto dados = BancoTeste::conecta(banco);
+        auto ret = BancoTeste::conecta(banco);
         gConexaoDados = dados.get();
         gConexaoRetaguarda = ret.get();
         QObject dono;
@@ -160,7 +144,7 @@ private slots:
 
         // After its next refresh the board shows what the database holds.
         QTest::mouseClick(quadro.BarraFerramentas[3], Qt::LeftButton);
-        auto confere = conectaServidor(banco);
+        auto confere = BancoTeste::conecta(banco);
         QStringList abertas;
         QSqlQuery& q = confere->executa(QStringLiteral(
             "select m.numero_mesa, m.valor,"
